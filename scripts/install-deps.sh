@@ -7,7 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake ninja-build pkg-config git ca-certificates \
+    build-essential cmake ninja-build ccache pkg-config git ca-certificates \
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql \
     libqt6printsupport6 libgl-dev fonts-dejavu-core \
     libxlsxwriter-dev libzip-dev zlib1g-dev \
