@@ -156,3 +156,35 @@ TEST_F(RaceNight, MatchingGridTitlesAreReadable)
     for (int c = 0; c < header->count(); ++c)
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
 }
+
+// A database that refuses the marking write: one message, polling stops (so the ring is
+// not given a new code every tick) until the race is picked again.
+TEST_F(RaceNight, MarkingStopsAtARefusedWriteUntilTheRaceIsPickedAgain)
+{
+    tieAllRings();
+    window->selectPage(TfrmClockOP_UTC::Marking);
+    idle();
+    choose("cbbRaceCode", "AB12  08/19");
+    window->markingPage()->cbbRaceCodeClick();
+    club->dm().exec("CREATE TRIGGER refuse_marking BEFORE INSERT ON LCX_PigRaceData "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    putRing(uid(2), eRing(2));
+    window->markingPage()->MarkTimer1Timer();
+    idle();
+    EXPECT_EQ(club->prompter().errors(), QStringList{"Update Marking table fail !"});
+    EXPECT_FALSE(window->markingPage()->timer()->isActive());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 0);
+
+    // Picked again with the database willing: the ring's code is the entry's code.
+    club->dm().exec("DROP TRIGGER refuse_marking");
+    window->markingPage()->cbbRaceCodeClick();
+    EXPECT_TRUE(window->markingPage()->timer()->isActive());
+    window->markingPage()->MarkTimer1Timer();
+    idle();
+    EXPECT_EQ(club->prompter().errors().size(), 1);
+    const int stored = value("SELECT RandomCode FROM LCX_PigRaceData WHERE PRingNo = ?", {ring(2)}).toInt();
+    const std::string rings = control(*reader, "ring", {"list"});
+    EXPECT_NE(rings.find(eRing(2).toStdString() + QStringLiteral("%1").arg(stored, 2, 16, QLatin1Char('0')).toUpper().toStdString()),
+              std::string::npos)
+        << rings;
+}

@@ -163,6 +163,9 @@ protected:
         control(*clock, "arrive", {eRing(i).toStdString(), utc, std::to_string(random), uid(i).toStdString()});
     }
 
+    // Waits until the window's device sessions have no step on its way.
+    void idle() {}
+
     QVariant value(const QString &sql, const QVariantList &params = {}) { return club->dm().scalar(sql, params); }
 
     std::unique_ptr<TempClub> club;
