@@ -1,8 +1,16 @@
-// Speed target of the clock read-out: reading back a clock with 2,000 arrivals and writing
-// their results, the database part adds under 10% to the time of the device exchanges.
-// The clock is the emulated race clock on a pseudo-terminal; the club a SQLite file.
-// The pseudo-terminal has no line speed, so the run with Arg(6) adds the time a real
-// 115200-baud line takes for each answer; Arg(0) shows the bare program cost.
+// The clock read-out and the window during device waits.
+//
+// BM_ReadOut: reading back a clock with 2,000 arrivals and writing their results. Arg 0
+// calls the device steps directly on the calling thread; Arg 1 runs them through the clock
+// session's worker with progress to the window's thread (the program's way). The emulated
+// clock answers after 6 ms, about what a 72-byte exchange takes at 115200 baud, so the
+// difference of the two is the worker design's overhead at line speed (goal < 2 %).
+//
+// BM_WindowLatencyWhileReaderSilent: the Matching poll against a ring reader that never
+// answers, with a 10 ms heartbeat timer on the window's thread; the counters are how late
+// the heartbeat came (p50, p99, max in ms; goal p99 < 100 ms).
+#include "clock_device.h"
+#include "clock_keys.h"
 #include "clock_load.h"
 #include "clock_readout.h"
 #include "clock_session.h"
@@ -10,32 +18,35 @@
 #include "clockop_queries.h"
 #include "db_backup.h"
 #include "dm_lcxs.h"
-#include "module_state.h"
 #include "port_finding.h"
 #include "prompter.h"
+#include "reader_session.h"
 #include "settings_file.h"
 
 #include "devsim/emulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
 class QuietPrompter : public Prompter {
 public:
-    void message(const QString &) override { ++shown; }
+    void message(const QString &) override {}
     bool question(const QString &) override { return false; }
-    void error(const QString &text) override { errors << text; }
+    void error(const QString &) override {}
     void information(const QString &, int) override {}
     QString openFileName(const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &) override { return {}; }
-    int shown = 0;
-    QStringList errors;
 };
 
 constexpr int kBirds = 2000;
@@ -53,10 +64,16 @@ std::string Control(devsim::Emulator &emu, const std::string &verb, const std::v
     });
 }
 
-// state.range(0): milliseconds the emulated clock waits before each answer (0: as fast as
-// the pseudo-terminal goes; 6: about what a 72-byte exchange takes at 115200 baud).
-void BM_ReadBack2000Arrivals(benchmark::State &state)
+// Runs the event loop until `done` is true.
+void WaitFor(const std::function<bool()> &done)
 {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+
+void BM_ReadOut(benchmark::State &state)
+{
+    const bool viaWorker = state.range(0) == 1;
     setenv("TZ", "UTC0", 1);
     QTemporaryDir dir;
     QString error;
@@ -100,51 +117,130 @@ void BM_ReadBack2000Arrivals(benchmark::State &state)
     v.CurLiberCode = "AB12";
     v.CurLiberDate = day;
     v.CurRaceCode = "AB120819";
-    clockops::CreateModuleForPage(4);
     const QList<clockq::PigeonRow> entries = clockq::raceEntryRows(dm, "01001", "AB12", day, true);
+    const clockops::LoadRequest load = clockops::RaceRequest(shared, entries);
+    const clockops::ReadRequest read{clockops::RaceIdentifier(v.CurRaceCode).toLatin1(), v.CurLoftNo, QString()};
 
-    double deviceMs = 0, dbMs = 0;
+    clockops::ClockSession::setSettleMilliseconds(0);
+    clockops::ClockSession session;
+    clockops::ClockDevice direct;
+    direct.open();
+    std::atomic<bool> noCancel{false};
+    int progressEvents = 0;
+    QObject::connect(&session, &clockops::ClockSession::progress, [&](int, int) { ++progressEvents; });
+
+    double readMs = 0;
+    int accepted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dm.exec("UPDATE LCX_PigRaceData SET BackTime = NULL, RealRandom = NULL");
-        clockops::LoadRace(shared, entries);
+        clockops::LoadClock(direct, load, {}, noCancel);
         for (int i = 0; i < kBirds; ++i)
             Control(*clock, "arrive",
                     {ERing(i).toStdString(),
                      QStringLiteral("2026-08-19T%1:%2:%3.250").arg(9 + i / 3600, 2, 10, QLatin1Char('0'))
                          .arg(i / 60 % 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).toStdString(),
                      std::to_string(i % 256), Uid(i).toStdString()});
-        if (state.range(0) > 0)
-            clock->arm({devsim::Fault::Delay, static_cast<int>(state.range(0)), -1});
+        clock->arm({devsim::Fault::Delay, 6, -1});
+        if (viaWorker) {
+            direct.close(); // the session's module takes the port
+            bool opened = false;
+            session.open([&](bool) { opened = true; });
+            WaitFor([&] { return opened; });
+        }
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
-        clockops::ConnectClock();
-        const QByteArray raceId = clockops::RaceIdentifier(v.CurRaceCode).toLatin1();
-        clockops::Modules().RaceIdCode = clockops::RaceIdCodeFor(QString::fromLatin1(raceId), clockops::Modules().SysIdCodeBytes);
-        bool ok = false;
-        clockops::Modules().DeviceNo = clockops::Modules().clock->ReadDeviceNo(&ok);
-        int accepted = 0;
-        const QList<clockops::ArrivalEntry> table = clockops::ReadRecords(shared, raceId, &accepted);
-        const qint64 device = timer.nsecsElapsed();
-        clockops::WriteResults(shared, table);
-        const qint64 total = timer.nsecsElapsed();
-        deviceMs += device / 1e6;
-        dbMs += (total - device) / 1e6;
+        clockops::ReadOutcome outcome;
+        if (viaWorker) {
+            bool done = false;
+            session.readOut(read, [&](clockops::ReadOutcome o) {
+                outcome = std::move(o);
+                done = true;
+            });
+            WaitFor([&] { return done; });
+        } else {
+            outcome = clockops::ReadOutClock(direct, read, {}, noCancel);
+        }
+        readMs += timer.nsecsElapsed() / 1e6;
+        v.TimeVari = outcome.timeVari;
+        clockops::WriteReadOut(shared, outcome);
+
+        state.PauseTiming();
         clock->clear_faults();
-        if (accepted != kBirds)
-            state.SkipWithError("not every record was accepted");
+        accepted = outcome.accepted;
+        if (viaWorker) {
+            session.close();
+            WaitFor([&] { return !session.busy(); });
+            direct.open();
+        }
+        state.ResumeTiming();
     }
-    state.counters["device_ms"] = benchmark::Counter(deviceMs / state.iterations());
-    state.counters["database_ms"] = benchmark::Counter(dbMs / state.iterations());
-    state.counters["database_share_pct"] = benchmark::Counter(100.0 * dbMs / deviceMs);
-    const int clocked = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE BackTime IS NOT NULL").toInt();
-    state.counters["clocked"] = clocked;
-    clockops::ShutdownModules();
+    if (accepted != kBirds)
+        state.SkipWithError("not every record was accepted");
+    state.counters["read_ms"] = benchmark::Counter(readMs / state.iterations());
+    state.counters["progress_events"] = progressEvents / static_cast<double>(state.iterations());
+    state.counters["clocked"] = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE BackTime IS NOT NULL").toInt();
+    direct.close();
     clockops::SetPortOverride(clockops::ModuleKind::Clock, QString());
 }
-BENCHMARK(BM_ReadBack2000Arrivals)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_WindowLatencyWhileReaderSilent(benchmark::State &state)
+{
+    auto reader = devsim::Emulator::start("ringreader5");
+    reader->arm({devsim::Fault::NoAnswer, -1, -1});
+    clockops::SetPortOverride(clockops::ModuleKind::Reader, QString::fromStdString(reader->path()));
+    clockops::ReaderSession::setSettleMilliseconds(0);
+    clockops::ReaderSession session;
+    bool opened = false;
+    session.open([&](bool) { opened = true; });
+    WaitFor([&] { return opened; });
+
+    std::vector<double> lateMs;
+    for (auto _ : state) {
+        // Polls as the Matching page does (every 300 ms, one at a time) for 3 s.
+        QTimer poll;
+        poll.setInterval(300);
+        bool polling = false;
+        int probes = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (polling)
+                return;
+            polling = true;
+            session.probe(true, QString(), [&](clockops::RingProbe) {
+                polling = false;
+                ++probes;
+            });
+        });
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(10);
+        QElapsedTimer since;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            lateMs.push_back(std::max(0.0, since.nsecsElapsed() / 1e6 - 10.0));
+            since.restart();
+        });
+        QElapsedTimer run;
+        run.start();
+        since.start();
+        poll.start();
+        heartbeat.start();
+        WaitFor([&] { return run.elapsed() >= 3000; });
+        poll.stop();
+        heartbeat.stop();
+        WaitFor([&] { return !session.busy(); });
+        state.counters["probes"] = probes;
+    }
+    std::sort(lateMs.begin(), lateMs.end());
+    auto at = [&](double q) { return lateMs.empty() ? 0.0 : lateMs[static_cast<size_t>(q * (lateMs.size() - 1))]; };
+    state.counters["late_p50_ms"] = at(0.50);
+    state.counters["late_p99_ms"] = at(0.99);
+    state.counters["late_max_ms"] = lateMs.empty() ? 0.0 : lateMs.back();
+    clockops::SetPortOverride(clockops::ModuleKind::Reader, QString());
+}
+BENCHMARK(BM_WindowLatencyWhileReaderSilent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "clockop_window.h"
 #include "demo_devices.h"
 #include "club_ini.h"
-#include "module_state.h"
 #include "dm_lcxs.h"
 #include "frm_race.h"
 #include "home_page.h"
@@ -131,7 +130,6 @@ int main(int argc, char* argv[])
             window.openPage(pages.value(page));
         });
     }
-    const int result = app.exec();
-    clockops::ShutdownModules(); // close the device ports before the emulators stop
-    return result;
+    // The clock window's sessions close their ports when the window goes.
+    return app.exec();
 }

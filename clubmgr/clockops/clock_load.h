@@ -1,25 +1,28 @@
-// Loading a member's race clock: the tag list, the site, and a training flight or a race.
-// Each failing step after the tag list throws ClockOpError with its message; nothing is
-// written to the database until the clock has accepted the whole sequence.
+// Loading a member's race clock: what the clock is sent (built from the database) and
+// what the database keeps once the clock has taken it. The device steps themselves are in
+// clock_device.h and run on the clock session's worker.
 #pragma once
 
+#include "clock_device.h"
 #include "clockop_queries.h"
 #include "clockop_shared.h"
 
-#include <QDateTime>
-
 namespace clockops {
-
-// The tag list of a loft's pigeons; failures are shown and the list goes on.
-void SendTagList(ClockOpShared &shared, uint32_t port, const QList<clockq::PigeonRow> &pigeons);
 
 // Longitude and latitude of the loft in milliseconds of arc (0 for an empty mask).
 void LoftPositionMs(ClockOpShared &shared, const QString &loftNo, int32_t *lon, int32_t *lat);
 
 // Training flight "F0000001" for CurLoftNo with these pigeons (E_Ring order).
-void LoadTrainingFlight(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeons);
+LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeons);
+// The race CurRaceCode for CurLoftNo with these entries (E_Ring order).
+LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &entries);
 
-// The race CurRaceCode for CurLoftNo with these entries (E_Ring order); returns the load time.
-QDateTime LoadRace(ClockOpShared &shared, const QList<clockq::PigeonRow> &entries);
+// After a started training: the loft's clock row. After a started race also the clock on
+// the loft's entries and the race's clock-time row. One transaction each.
+void RecordTrainingLoad(ClockOpShared &shared, const LoadOutcome &load);
+void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load);
+
+// The messages of a load, in order: refused tags, then what a cancelled load left.
+QStringList LoadMessages(const LoadOutcome &load);
 
 } // namespace clockops

@@ -1,16 +1,11 @@
 #include "clock_readout.h"
 
-#include "clock_session.h"
+#include "clock_device.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "db_transaction.h"
-#include "device_link.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
-#include "module_state.h"
-#include "prompter.h"
-
-#include <racetimer.h>
 
 #include <cmath>
 
@@ -30,69 +25,15 @@ ArrivalEntry EntryFromRecord(const QString &record)
     return e;
 }
 
-QList<ArrivalEntry> ReadRecords(ClockOpShared &shared, const QByteArray &raceId, int *accepted)
-{
-    ModuleState &m = Modules();
-    ClockOpValues &v = shared.values;
-    const uint32_t port = static_cast<uint32_t>(m.ClockPort);
-    QList<ArrivalEntry> table;
-    *accepted = 0;
-    uint32_t count = 0;
-    if (PGT_GetRaceTagCount(port, raceId.constData(), 128, &count) != 0) {
-        table.resize(static_cast<qsizetype>(count));
-        const QByteArray sysId = ZeroTerminated(m.SysIdBytes.left(8));
-        const QByteArray devNo = m.DeviceNo.toLatin1();
-        for (uint32_t i = 0; i < count; ++i) {
-            char record[128] = {};
-            if (PGT_GetRaceRecord(port, raceId.constData(), 128, static_cast<uint16_t>(i), record) == 0) {
-                // A clock that stopped answering is not asked for every further record:
-                // each question would wait out the whole time-out.
-                if (link::ClockGetErrCode(port) >= 257)
-                    break;
-                continue;
-            }
-            if (PGT_CheckRecord(record, sysId.constData(), devNo.constData(), raceId.constData(),
-                                reinterpret_cast<const uint8_t *>(m.RaceIdCode.constData()))
-                == 0) {
-                shared.context.prompter->message(QString::fromUtf8("MAC Code 不合 PigeonRec ！PigeonRec=")
-                                                 + QString::fromLatin1(record));
-                continue;
-            }
-            ++*accepted;
-            table[static_cast<qsizetype>(i)] = EntryFromRecord(QString::fromLatin1(record));
-        }
-    }
-    if (PGT_VerifyRace(port, raceId.constData(), reinterpret_cast<const uint8_t *>(m.RaceIdCode.constData())) == 0)
-        throw ClockOpError("PGT_VerifyRace Fail !");
-    if (PGT_CloseRace_V2(port, raceId.constData(), OleFromDateTime(QDateTime::currentDateTime())) == 0)
-        throw ClockOpError("PGT_CloseRace Fail !");
-    double t2Device = 0.0, t2Auth = 0.0;
-    if (PGT_GetRaceT2Device_V2(port, raceId.constData(), &t2Device) == 0
-        || PGT_GetRaceT2Auth_V2(port, raceId.constData(), &t2Auth) == 0)
-        throw ClockOpError("PGT_GetRaceT2Device Fail !");
-    bool ok = false;
-    const QString deviceNo = m.clock ? m.clock->ReadDeviceNo(&ok) : QString();
-    if (!ok)
-        throw ClockOpError("IFDGetDevNo Fail !");
-    m.DeviceNo = deviceNo;
-    // Whole seconds, truncated toward zero; the difference of two date values is first
-    // brought to whole milliseconds, or 5 s would come out as 4.999... and truncate to 4.
-    const long long deviationMs = std::llround((t2Device - t2Auth) * 86400000.0);
-    v.TimeVari = static_cast<int>(deviationMs / 1000);
-    if (*accepted < 1) {
-        shared.context.prompter->message("Clock no record be uploaded   ! ");
-        return table;
-    }
-    clockq::recordRaceClockUpload(*shared.context.dm, v.CurLiberCode, v.CurLiberDate, m.DeviceNo,
-                                  DateTimeFromOle(t2Auth), DateTimeFromOle(t2Device));
-    return table;
-}
-
-void WriteResults(ClockOpShared &shared, const QList<ArrivalEntry> &table)
+ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
 {
     TdmLCXS &dm = *shared.context.dm;
     ClockOpValues &v = shared.values;
-    Prompter &ui = *shared.context.prompter;
+    ReadOutWrite out;
+    if (read.accepted < 1) {
+        out.messages << QStringLiteral("Clock no record be uploaded   ! ");
+        return out;
+    }
     // What every entry of this clock shares: the race, its sun table and the loft's distance.
     QTime liberTime(0, 0);
     for (const clockq::RaceRow &r : clockq::races(dm))
@@ -104,24 +45,25 @@ void WriteResults(ClockOpShared &shared, const QList<ArrivalEntry> &table)
         sun << club::SunRow{r.raceDate, r.sunSet, r.sunRise, QString()};
     const int distance = clockq::distanceOf(dm, v.CurLiberCode, v.CurLoftNo);
 
-    // One clock's results are written together: a statement that fails leaves none of
-    // them, so a clock is never half in the result list (and 2,000 arrivals do not cost
-    // 2,000 separate commits).
+    // One clock's upload times and results are written together: a statement that fails
+    // leaves none of them, so a clock is never half in the result list (and 2,000
+    // arrivals do not cost 2,000 separate commits).
     DbTransaction transaction(dm);
+    clockq::recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, read.deviceNo, read.t2Auth, read.t2Device);
     const clockq::ReadoutLookups known = clockq::readoutLookups(dm, v.CurLiberCode, v.CurLiberDate);
     clockq::ResultWriter writer(dm, v.CurLiberCode, v.CurLiberDate);
-    for (const ArrivalEntry &e : table) {
+    for (const ArrivalEntry &e : read.table) {
         if (!e.filled)
             continue;
         const auto pigeon = known.pRingNoByERing.constFind(e.ringId.left(8));
         if (pigeon == known.pRingNoByERing.constEnd()) {
             // Never attributed to another pigeon.
-            ui.message("PRingNo not found in this race (" + e.ringId.left(8) + ")!!");
+            out.messages << QStringLiteral("PRingNo not found in this race (") + e.ringId.left(8) + QStringLiteral(")!!");
             continue;
         }
         const QString &pRingNo = *pigeon;
         if (known.entriesOfPigeon.value(pRingNo) != 1) {
-            ui.message("PRingNo not found in this race (" + pRingNo + ")!!");
+            out.messages << QStringLiteral("PRingNo not found in this race (") + pRingNo + QStringLiteral(")!!");
             continue;
         }
         int ms = 0;
@@ -131,12 +73,12 @@ void WriteResults(ClockOpShared &shared, const QList<ArrivalEntry> &table)
         const long long seconds =
             club::FlyingSeconds(v.TimeVari, liberation, arrival, sun, club::Rounding::HalfAway);
         if (e.tagRandom != e.realRandom) {
-            ui.message("Security Code not match !! ");
+            out.messages << QStringLiteral("Security Code not match !! ");
             writer.reject(pRingNo, e.uidReal, e.realRandom);
             continue;
         }
         if (!e.uidReal.isEmpty() && !known.knownUids.contains(e.uidReal)) {
-            ui.message("UID Not Match  !!");
+            out.messages << QStringLiteral("UID Not Match  !!");
             writer.reject(pRingNo, e.uidReal, e.realRandom);
             continue;
         }
@@ -145,13 +87,15 @@ void WriteResults(ClockOpShared &shared, const QList<ArrivalEntry> &table)
         r.flyTime = club::SecondsToFlyTime(seconds);
         r.flySpeed = club::FlySpeed(distance, seconds);
         r.dist = distance;
-        r.clockId = Modules().DeviceNo;
+        r.clockId = read.deviceNo;
         r.uidReal = e.uidReal;
         r.timeVari = v.TimeVari;
         r.realRandom = e.realRandom;
         writer.write(pRingNo, r);
+        ++out.written;
     }
     transaction.commit();
+    return out;
 }
 
 } // namespace clockops

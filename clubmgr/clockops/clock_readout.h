@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace clockops {
 
@@ -23,12 +24,18 @@ struct ArrivalEntry {
 // The fields of one 96-digit record as this program uses them.
 ArrivalEntry EntryFromRecord(const QString &record);
 
-// Reads the records of `raceId`, verifies and closes the race, reads the closing times
-// and stores them; returns the table. `accepted` receives the number of filled entries.
-// Throws ClockOpError with the step's message when a step fails.
-QList<ArrivalEntry> ReadRecords(ClockOpShared &shared, const QByteArray &raceId, int *accepted);
+struct ReadOutcome;
 
-// Writes the results of the filled entries for CurLiberCode/CurLiberDate.
-void WriteResults(ClockOpShared &shared, const QList<ArrivalEntry> &table);
+// What writing a read-out gave: the messages about single arrivals, in order.
+struct ReadOutWrite {
+    QStringList messages;
+    int written = 0;
+};
+
+// Writes what a read-out found for CurLiberCode/CurLiberDate in one transaction: the
+// clock's upload times in LCX_RaceClockTime and the result of every accepted arrival. A
+// failing statement leaves none of them (throws DbError). Nothing is written when the
+// clock had no accepted record ("Clock no record be uploaded   ! ").
+ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read);
 
 } // namespace clockops

@@ -1,57 +1,88 @@
 #include "clock_session.h"
 
-#include "clock_values.h"
-#include "device_link.h"
-#include "module_state.h"
-
-#include <cmath>
+#include "device_modules.h"
 
 namespace clockops {
 
-void ConnectClock()
+ClockSession::ClockSession(QObject *parent) : DeviceSession(parent) {}
+
+ClockSession::~ClockSession()
 {
-    ModuleState &m = Modules();
-    if (m.clock) {
-        m.SysIdBytes = m.clock->SysIdBytes();
-        m.SysIdCodeBytes = m.clock->SysIdCodeBytes();
-    }
-    if (link::ClockConnect(static_cast<uint32_t>(m.ClockPort), reinterpret_cast<const uint8_t *>(m.SysIdBytes.constData()),
-                           reinterpret_cast<const uint8_t *>(m.SysIdCodeBytes.constData()))
-        == 0)
-        throw ClockOpError("IFD_Connect NOT OK !");
+    cancel_ = true;
+    stopWorker([this] { device_.close(); });
 }
 
-QByteArray RaceIdCodeFor(const QString &raceId, const QByteArray &sysIdCodeBytes)
+void ClockSession::open(std::function<void(bool)> then)
 {
-    QByteArray in = raceId.toLatin1().left(8);
-    in.append(QByteArray(8 - in.size(), '\0'));
-    QByteArray key = sysIdCodeBytes.left(8);
-    key.append(QByteArray(8 - key.size(), '\0'));
-    uint8_t out[8] = {};
-    link::DesEncrypt(out, reinterpret_cast<const uint8_t *>(in.constData()), reinterpret_cast<const uint8_t *>(key.constData()));
-    return QByteArray(reinterpret_cast<const char *>(out), 8);
+    worker().holdFor(settleMilliseconds());
+    struct Opened {
+        bool ok = false;
+        QString name;
+    };
+    run<Opened>(
+        [this] {
+            const bool ok = device_.open();
+            return Opened{ok, device_.portName()};
+        },
+        [this, then = std::move(then)](Opened o) {
+            portName_ = o.name;
+            if (then)
+                then(o.ok);
+        });
 }
 
-double OleFromDateTime(const QDateTime &moment)
+void ClockSession::close()
 {
-    const QDate zero(1899, 12, 30);
-    return static_cast<double>(zero.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    run<bool>(
+        [this] {
+            device_.close();
+            return true;
+        },
+        {});
 }
 
-QDateTime DateTimeFromOle(double ole)
+ProgressFn ClockSession::progressFn()
 {
-    if (ole == 0.0)
-        return QDateTime();
-    const double days = std::floor(ole);
-    const qint64 ms = std::llround((ole - days) * 86400000.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
+    return [this](int done, int total) { Deliver(this, [this, done, total] { emit progress(done, total); }); };
 }
 
-QByteArray ZeroTerminated(const QByteArray &bytes)
+void ClockSession::load(LoadRequest request, std::function<void(LoadOutcome)> then)
 {
-    QByteArray out = bytes;
-    out.append('\0');
-    return out;
+    cancel_ = false;
+    run<LoadOutcome>([this, request = std::move(request), progress = progressFn()] {
+        return LoadClock(device_, request, progress, cancel_);
+    },
+                     [this, then = std::move(then)](LoadOutcome o) {
+                         if (!o.deviceNo.isEmpty())
+                             deviceNo_ = o.deviceNo;
+                         if (then)
+                             then(std::move(o));
+                     });
+}
+
+void ClockSession::readOut(ReadRequest request, std::function<void(ReadOutcome)> then)
+{
+    cancel_ = false;
+    run<ReadOutcome>([this, request = std::move(request), progress = progressFn()] {
+        return ReadOutClock(device_, request, progress, cancel_);
+    },
+                     [this, then = std::move(then)](ReadOutcome o) {
+                         if (!o.deviceNo.isEmpty())
+                             deviceNo_ = o.deviceNo;
+                         if (then)
+                             then(std::move(o));
+                     });
+}
+
+void ClockSession::discover(std::function<void(DiscoverOutcome)> then)
+{
+    run<DiscoverOutcome>([this] { return DiscoverClock(device_); },
+                         [this, then = std::move(then)](DiscoverOutcome o) {
+                             if (o.devNoRead)
+                                 deviceNo_ = o.deviceNo;
+                             if (then)
+                                 then(std::move(o));
+                         });
 }
 
 } // namespace clockops

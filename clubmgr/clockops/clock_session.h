@@ -1,25 +1,48 @@
-// Steps shared by the race clock pages: connecting with the club's identity, the race key,
-// and date values at the library boundary.
+// The race clock's session: owns the clock module (its port) on a worker thread and runs
+// the clock's device steps there (load, read-out, Discover). Widget-free; the clock window
+// creates one for its pages, the Member page one for Discover.
+//
+// Methods are called on the window's thread; results come back to the continuation on
+// that thread, where the database work and the messages belong.
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
+#include "clock_device.h"
+#include "device_session.h"
+
+#include <atomic>
 
 namespace clockops {
 
-// ConnectClock: identity and code of the clock module into the working copies, then
-// IFD_Connect on ClockPort; throws ClockOpError "IFD_Connect NOT OK !" when refused.
-void ConnectClock();
+class ClockSession : public DeviceSession {
+    Q_OBJECT
+public:
+    explicit ClockSession(QObject *parent = nullptr);
+    ~ClockSession() override;
 
-// RaceIdCode: DES of the 8 characters of the race identifier under SysIdCodeBytes.
-QByteArray RaceIdCodeFor(const QString &raceId, const QByteArray &sysIdCodeBytes);
+    // Opens the clock module after the settling time; `then` learns whether the port opened.
+    void open(std::function<void(bool)> then);
+    void close();
+    QString portName() const { return portName_; }
+    // The serial number the clock gave last (load, read-out or Discover).
+    QString deviceNo() const { return deviceNo_; }
 
-// OLE automation dates (days since 1899-12-30) from and to local wall-clock time.
-double OleFromDateTime(const QDateTime &moment);
-QDateTime DateTimeFromOle(double ole);
+    void load(LoadRequest request, std::function<void(LoadOutcome)> then);
+    void readOut(ReadRequest request, std::function<void(ReadOutcome)> then);
+    void discover(std::function<void(DiscoverOutcome)> then);
 
-// The identity bytes as a zero-terminated text (PGT_CheckRecord takes texts).
-QByteArray ZeroTerminated(const QByteArray &bytes);
+    // Ends a load or read-out at the next tag or record.
+    void cancel() { cancel_ = true; }
+
+signals:
+    void progress(int done, int total);
+
+private:
+    ProgressFn progressFn();
+
+    ClockDevice device_; // worker only
+    std::atomic<bool> cancel_{false};
+    QString portName_;
+    QString deviceNo_;
+};
 
 } // namespace clockops

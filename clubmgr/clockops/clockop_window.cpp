@@ -4,8 +4,9 @@
 #include "load_pages.h"
 #include "marking_page.h"
 #include "matching_page.h"
-#include "module_state.h"
+#include "clock_session.h"
 #include "prompter.h"
+#include "reader_session.h"
 #include "settings_file.h"
 #include "sms_page.h"
 #include "upload_page.h"
@@ -14,23 +15,14 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace clockops;
 
-namespace {
-int &settleMs()
-{
-    static int ms = 300;
-    return ms;
-}
-} // namespace
-
 void TfrmClockOP_UTC::setSettleMilliseconds(int ms)
 {
-    settleMs() = ms;
+    DeviceSession::setSettleMilliseconds(ms);
 }
 
 TfrmClockOP_UTC::TfrmClockOP_UTC(const ClubContext &context, QWidget *parent) : QWidget(parent)
@@ -40,6 +32,10 @@ TfrmClockOP_UTC::TfrmClockOP_UTC(const ClubContext &context, QWidget *parent) : 
     shared_.showReport = [](const club::reports::TReportForm &report, QWidget *parent) { report.preview(parent); };
     if (!context.paths.clubDir.isEmpty())
         SetSettingsFolder(context.paths.clubDir);
+    reader_ = new ReaderSession(this);
+    clock_ = new ClockSession(this);
+    shared_.reader = reader_;
+    shared_.clock = clock_;
 
     matching_ = new MatchingPage(shared_);
     marking_ = new MarkingPage(shared_);
@@ -71,7 +67,13 @@ TfrmClockOP_UTC::TfrmClockOP_UTC(const ClubContext &context, QWidget *parent) : 
     connect(pageButtons_, &QButtonGroup::idClicked, this, &TfrmClockOP_UTC::selectPage);
 }
 
-TfrmClockOP_UTC::~TfrmClockOP_UTC() = default; // the module stays for the next window
+// The sessions close their ports when they go with the window (after the step at hand).
+TfrmClockOP_UTC::~TfrmClockOP_UTC() = default;
+
+bool TfrmClockOP_UTC::busy() const
+{
+    return reader_->busy() || clock_->busy();
+}
 
 void TfrmClockOP_UTC::setReportPresenter(ReportPresenter presenter)
 {
@@ -82,24 +84,29 @@ void TfrmClockOP_UTC::selectPage(int index)
 {
     if (index < 0 || index > SmsDownload)
         return;
-    try {
-        if (FreeCurrentModule())
-            shared_.values.LastSiteId.clear();
-    } catch (...) {
-        // Freeing a module only closes its port; nothing to report.
-    }
     matching_->timer()->stop();
     marking_->timer()->stop();
     upload_->timer()->stop();
-    QThread::msleep(static_cast<unsigned long>(settleMs()));
+    // Free the module of either kind; the next one opens after the settling time, on the
+    // session's worker, so the window is not held meanwhile.
+    const bool clockPage = current_ >= CreateTimerTrain && current_ <= UploadTimerResult;
+    reader_->close();
+    clock_->close();
+    if (clockPage)
+        shared_.values.LastSiteId.clear();
 
     current_ = index;
     if (QAbstractButton *button = pageButtons_->button(index))
         button->setChecked(true);
     stack_->setCurrentIndex(index + 1);
-    const int32_t handle = CreateModuleForPage(index);
-    if (handle == 0 && index != SmsDownload)
-        shared_.context.prompter->message("Com Port not be actived , Pls Connect Rs232 Cable and restart !");
+    const auto opened = [this](bool ok) {
+        if (!ok)
+            shared_.context.prompter->message("Com Port not be actived , Pls Connect Rs232 Cable and restart !");
+    };
+    if (index == Matching || index == Marking)
+        reader_->open(opened);
+    else if (index != SmsDownload)
+        clock_->open(opened);
     try {
         switch (index) {
         case Matching: matching_->enterPage(); break;

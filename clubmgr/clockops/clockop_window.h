@@ -1,5 +1,6 @@
 // The clock-operation window: six pages that work with the ring reader and the race
-// clocks. Changing the page frees the device module and creates the one the new page needs.
+// clocks. It owns one session per device module (reader, clock) and hands them to its
+// pages. Changing the page frees the device module and opens the one the new page needs.
 #pragma once
 
 #include "clockop_shared.h"
@@ -16,6 +17,8 @@ class TrainLoadPage;
 class RaceLoadPage;
 class UploadPage;
 class SmsPage;
+class ReaderSession;
+class ClockSession;
 } // namespace clockops
 
 class TfrmClockOP_UTC : public QWidget {
@@ -34,6 +37,10 @@ public:
     void setReportPresenter(clockops::ReportPresenter presenter);
     // The wait after a module was freed, before the next one opens (300 ms).
     static void setSettleMilliseconds(int ms);
+    // True while a device step of either session is on its way.
+    bool busy() const;
+    clockops::ReaderSession *readerSession() const { return reader_; }
+    clockops::ClockSession *clockSession() const { return clock_; }
 
     clockops::ClockOpValues &values() { return shared_.values; }
     clockops::MatchingPage *matchingPage() const { return matching_; }
@@ -45,6 +52,8 @@ public:
 
 private:
     clockops::ClockOpShared shared_;
+    clockops::ReaderSession *reader_;
+    clockops::ClockSession *clock_;
     QButtonGroup *pageButtons_;
     QStackedWidget *stack_;
     clockops::MatchingPage *matching_;

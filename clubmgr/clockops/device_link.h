@@ -14,6 +14,7 @@ uint32_t ReaderOpenPort(const char *name, const char *settings);
 int16_t ReaderIsPortValid(uint32_t handle);
 int16_t ReaderClosePort(uint32_t handle);
 int32_t ReaderGetErrCode(uint32_t handle);
+int16_t ReaderSetInterval(uint32_t handle, uint32_t ms);
 
 // wirelink (newer generation: the race clock)
 uint32_t ClockOpenPort(const char *name, const char *settings);

@@ -6,10 +6,12 @@
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
-#include "module_state.h"
+#include "clock_session.h"
+#include "progress_box.h"
 #include "prompter.h"
 #include "report_inputs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -30,6 +32,18 @@ QList<QStringList> GridRows(const QList<clockq::PigeonRow> &pigeons)
     for (const clockq::PigeonRow &p : pigeons)
         rows << QStringList{p.loftNo, p.pRingNo, SexText(p.sex), p.feathColor};
     return rows;
+}
+
+// The messages of a load after its transaction: refused tags, what a cancelled load
+// left in the clock, then why it failed.
+void ShowLoadOutcome(ClockOpShared &shared, const LoadOutcome &load)
+{
+    for (const QString &m : LoadMessages(load))
+        shared.context.prompter->message(m);
+    if (load.connect != ConnectResult::Accepted)
+        shared.context.prompter->error(ConnectFailureText(load.connect, shared.clock->portName()));
+    else if (!load.error.isEmpty())
+        shared.context.prompter->error(load.error);
 }
 
 } // namespace
@@ -69,8 +83,21 @@ void TrainLoadPage::cbbLoftNo_DLTClick()
         s_.values.CurLoftNo = *loftNo;
         const QList<clockq::PigeonRow> pigeons = clockq::trainingRows(*s_.context.dm, *loftNo, true);
         dbgrdCrtTrain->setRows(GridRows(pigeons));
-        LoadTrainingFlight(s_, pigeons);
-        showRows(false);
+        auto *progress = new ProgressBox(*s_.clock, QStringLiteral("tag"), this);
+        s_.clock->load(TrainingRequest(s_, pigeons), [this, progress, asked = RaceChoice::of(s_.values)](LoadOutcome load) {
+            delete progress;
+            asked.restoreInto(s_.values);
+            try {
+                if (load.started()) {
+                    RecordTrainingLoad(s_, load);
+                    QApplication::beep();
+                    showRows(false);
+                }
+            } catch (const std::exception &e) {
+                load.error = QString::fromStdString(e.what());
+            }
+            ShowLoadOutcome(s_, load);
+        });
     } catch (const std::exception &e) {
         s_.context.prompter->error(QString::fromStdString(e.what()));
     }
@@ -134,15 +161,39 @@ void RaceLoadPage::CbbLoftNo_DLRClick()
             v.CurLoftNo = *loftNo;
         const QList<clockq::PigeonRow> entries = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, true);
         showRows(GridRows(entries));
-        LoadRace(s_, entries);
+        auto *progress = new ProgressBox(*s_.clock, QStringLiteral("tag"), this);
+        s_.clock->load(RaceRequest(s_, entries), [this, progress, asked = RaceChoice::of(v)](LoadOutcome load) {
+            delete progress;
+            asked.restoreInto(s_.values);
+            try {
+                if (load.started()) {
+                    RecordRaceLoad(s_, load);
+                    QApplication::beep();
+                }
+            } catch (const std::exception &e) {
+                load.error = QString::fromStdString(e.what());
+            }
+            ShowLoadOutcome(s_, load);
+            if (load.started())
+                showLoaded(load.deviceNo);
+        });
+    } catch (const std::exception &e) {
+        s_.context.prompter->error(QString::fromStdString(e.what()));
+    }
+}
 
+void RaceLoadPage::showLoaded(const QString &deviceNo)
+{
+    ClockOpValues &v = s_.values;
+    TdmLCXS &dm = *s_.context.dm;
+    try {
         const QList<clockq::PigeonRow> listed = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, false);
         showRows(GridRows(listed));
         if (s_.showReport) {
             club::reports::RaceEntryInput in;
             in.raceCodeText = cbbRaceCode_DLR->currentText();
             in.loftName = CbbLoftNo_DLR->currentText();
-            in.deviceNo = Modules().DeviceNo;
+            in.deviceNo = deviceNo;
             FillRaceEntryReport(dm, v, listed, &in);
             s_.showReport(club::reports::TfrmDLRaceRpt_UTC(in), this);
         }

@@ -40,6 +40,7 @@ public slots:
 
 private:
     void showRows(const QList<QStringList> &rows);
+    void showLoaded(const QString &deviceNo); // the entries as loaded and their printout
 
     ClockOpShared &s_;
     QComboBox *cbbRaceCode_DLR;

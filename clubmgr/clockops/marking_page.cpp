@@ -3,19 +3,18 @@
 #include "clock_grid.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
-#include "device_link.h"
 #include "dm_lcxs.h"
-#include "module_state.h"
 #include "prompter.h"
-#include "ring_ops.h"
+#include "ring_flows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <ringreader.h>
+#include <utility>
 
 namespace clockops {
 
@@ -31,11 +30,14 @@ MarkingPage::MarkingPage(ClockOpShared &shared, QWidget *parent) : QWidget(paren
     MarkTimer1 = new QTimer(this);
     MarkTimer1->setObjectName("MarkTimer1");
     MarkTimer1->setInterval(300);
+    lblReaderState = new QLabel(this);
+    lblReaderState->setObjectName("lblReaderState");
     auto *form = new QFormLayout;
     form->addRow(new QLabel("Race Code :"), cbbRaceCode);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(dbgrdMarking);
+    layout->addWidget(lblReaderState);
     connect(cbbRaceCode, qOverload<int>(&QComboBox::activated), this, &MarkingPage::cbbRaceCodeClick);
     connect(MarkTimer1, &QTimer::timeout, this, &MarkingPage::MarkTimer1Timer);
 }
@@ -78,69 +80,31 @@ void MarkingPage::reloadGrid()
     dbgrdMarking->setRows(rows);
 }
 
-bool MarkingPage::writeRandomCode(uint32_t port, const QString &uid, const QString &pigeonUid)
-{
-    ClockOpValues &v = s_.values;
-    v.MarkCode = SecureRandomByte();
-    v.RingCode = v.RingCode.left(8) + QStringLiteral("%1").arg(v.MarkCode, 2, 16, QLatin1Char('0')).toUpper();
-    uint8_t identity[5] = {};
-    link::HexToBin(v.RingCode.toLatin1().constData(), identity, 5);
-    const std::optional<QString> inField = ActiveRingUid(port);
-    if (!inField)
-        return false;
-    if (*inField != pigeonUid) {
-        s_.context.prompter->message("UID Not Match Error ! ");
-        return false;
-    }
-    Q_UNUSED(uid);
-    if (HTS_ChangePigeon(port, identity) == 0)
-        return false;
-    const std::optional<QString> readBack = ReadIdentityCode(port);
-    return readBack && *readBack == v.RingCode;
-}
-
 void MarkingPage::MarkTimer1Timer()
 {
-    const uint32_t port = static_cast<uint32_t>(Modules().ReaderPort);
-    ClockOpValues &v = s_.values;
-    TdmLCXS &dm = *s_.context.dm;
-    try {
-        const std::optional<QString> uid = ActiveRingUid(port);
-        if (uid) {
-            const std::optional<clockq::PigeonRow> pigeon = clockq::pigeonByUid(dm, *uid);
-            if (pigeon) {
-                v.UidDeclined = false;
-                v.CurPRingNo = pigeon->pRingNo;
-                v.RingCode = pigeon->eRing;
-                recognisedUid_ = pigeon->uid;
-            } else if (*uid != v.LastUid) {
-                v.UidDeclined = true;
-                v.LastUid = *uid;
-                s_.context.prompter->message("UID Not Match Error !  !");
-                return;
-            }
-            if (*uid != v.LastUid && !v.UidDeclined) {
-                MarkTimer1->stop();
-                if (writeRandomCode(port, *uid, recognisedUid_)) {
-                    try {
-                        clockq::markEntry(dm, v.CurClubID, v.CurLiberCode, v.CurLiberDate, v.CurPRingNo, v.MarkCode,
-                                          QDateTime::currentDateTime());
-                    } catch (const std::exception &) {
-                        MarkTimer1->start();
-                        throw ClockOpError("Update Marking table fail !");
-                    }
-                    v.LastUid = *uid;
-                    SignalRingHandled(port);
-                    reloadGrid();
-                    dbgrdMarking->selectRowWith(1, v.CurPRingNo);
-                }
-                MarkTimer1->start();
-            }
-        }
-        RF_Reset(port, 0);
-    } catch (const std::exception &e) {
-        s_.context.prompter->error(QString::fromStdString(e.what()));
+    if (polling_) {
+        pollAgain_ = true; // a tick while the reader is still at the last one
+        return;
     }
+    polling_ = true;
+    MarkRing(s_, *s_.reader, [this](RingOutcome outcome) {
+        polling_ = false;
+        lblReaderState->setText(ReaderStateText(outcome));
+        for (const QString &m : outcome.messages)
+            s_.context.prompter->message(m);
+        if (outcome.kind == RingOutcome::Failed) {
+            // Until the race is picked again: every further poll would say it again.
+            MarkTimer1->stop();
+            s_.context.prompter->error(outcome.error);
+        }
+        if (outcome.kind == RingOutcome::Written) {
+            QApplication::beep();
+            reloadGrid();
+            dbgrdMarking->selectRowWith(1, outcome.ringNo);
+        }
+        if (std::exchange(pollAgain_, false) && MarkTimer1->isActive())
+            MarkTimer1Timer();
+    });
 }
 
 } // namespace clockops

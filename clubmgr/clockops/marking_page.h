@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QTimer;
 
 namespace clockops {
@@ -26,14 +27,15 @@ public slots:
     void MarkTimer1Timer();
 
 private:
-    bool writeRandomCode(uint32_t port, const QString &uid, const QString &pigeonUid);
     void reloadGrid();
 
     ClockOpShared &s_;
     QComboBox *cbbRaceCode;
     ClockGrid *dbgrdMarking;
     QTimer *MarkTimer1;
-    QString recognisedUid_; // UID of the pigeon recognised last
+    QLabel *lblReaderState; // "no reader answering on PORT" while the reader is silent
+    bool polling_ = false;
+    bool pollAgain_ = false;
 };
 
 } // namespace clockops

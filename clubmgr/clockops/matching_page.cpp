@@ -4,10 +4,10 @@
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
-#include "module_state.h"
 #include "prompter.h"
-#include "ring_ops.h"
+#include "ring_flows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <ringreader.h>
+#include <utility>
 
 namespace clockops {
 
@@ -35,12 +35,15 @@ MatchingPage::MatchingPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
     MatchTimer1->setObjectName("MatchTimer1");
     MatchTimer1->setInterval(300);
 
+    lblReaderState = new QLabel(this);
+    lblReaderState->setObjectName("lblReaderState");
     auto *form = new QFormLayout;
     form->addRow(new QLabel("Member Name  :"), cbbLoftNo);
     form->addRow(new QLabel("Registration Number :"), cbbPRingNo);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(dbgrdMatching);
+    layout->addWidget(lblReaderState);
 
     connect(cbbLoftNo, qOverload<int>(&QComboBox::activated), this, &MatchingPage::cbbLoftNoClick);
     connect(cbbPRingNo, qOverload<int>(&QComboBox::activated), this, &MatchingPage::cbbPRingNoChosen);
@@ -48,11 +51,6 @@ MatchingPage::MatchingPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
     connect(dbgrdMatching, &ClockGrid::rowClicked, this,
             [this](int row) { cbbPRingNo->setEditText(dbgrdMatching->cell(row, 2)); });
     connect(MatchTimer1, &QTimer::timeout, this, &MatchingPage::MatchTimer1Timer);
-}
-
-uint32_t MatchingPage::port() const
-{
-    return static_cast<uint32_t>(Modules().ReaderPort);
 }
 
 void MatchingPage::enterPage()
@@ -94,76 +92,32 @@ void MatchingPage::cbbPRingNoChosen()
 
 void MatchingPage::MatchTimer1Timer()
 {
-    const uint32_t port = this->port();
-    ClockOpValues &v = s_.values;
-    Prompter &ui = *s_.context.prompter;
-    TdmLCXS &dm = *s_.context.dm;
-    const std::optional<QString> uid = ActiveRingUid(port);
-    if (!uid)
-        return; // no ring: keep polling
-    MatchTimer1->stop();
-    try {
-        const std::optional<QString> signature = RingSignatureText(port);
-        if (!signature) {
-            // The ring left the field while it was read: try again on the next tick.
-            RF_Reset(port, 20);
-            MatchTimer1->start();
-            return;
-        }
-        if (*signature != *uid) {
-            ui.message("Unauthorized eRing !");
-            return;
-        }
-        const QString ringBox = cbbPRingNo->currentText();
-        const std::optional<clockq::PigeonRow> holder = clockq::pigeonByUid(dm, *uid);
-        bool moveConfirmed = false;
-        if (holder && *uid != v.LastUid) {
-            if (!ui.question("PRingNo(" + holder->pRingNo + ") ReMatching , Update or not?")) {
-                v.LastUid = *uid;
-                v.UidDeclined = true;
-                return;
-            }
-            moveConfirmed = true;
-        } else if (!holder) {
-            v.UidDeclined = false;
-        }
-        if (moveConfirmed) {
-            // The ring only moves when the pigeon it moves to exists: otherwise the ring
-            // would end up tied to no pigeon at all.
-            if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
-                throw ClockOpError("Ring association number error !");
-            try {
-                clockq::clearPigeonRing(dm, holder->pRingNo, QDate::currentDate(), QDateTime::currentDateTime());
-            } catch (const std::exception &) {
-                throw ClockOpError("Data Update Fail !");
-            }
-            v.UidDeclined = false;
-        }
-        if (*uid != v.LastUid && !v.UidDeclined) {
-            const std::optional<QString> code = ReadIdentityCode(port);
-            if (!code) {
-                MatchTimer1->start();
-            } else {
-                v.RingCode = *code;
-                v.LastUid = *uid;
-                if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
-                    throw ClockOpError("Ring association number error !");
-                try {
-                    clockq::tieRing(dm, v.CurLoftNo, ringBox, v.RingCode.left(8), *uid,
-                                    HexToNumber(v.RingCode.mid(8, 2)), QDate::currentDate(),
-                                    QDateTime::currentDateTime());
-                } catch (const std::exception &) {
-                    throw ClockOpError("Data Update Fail !");
-                }
-                SignalRingHandled(port);
-                reloadGrid();
-                dbgrdMatching->selectRowWith(2, ringBox);
-            }
-        }
-        RF_Reset(port, 20);
-    } catch (const std::exception &e) {
-        MatchTimer1->stop();
-        ui.error(QString::fromStdString(e.what()));
+    if (polling_) {
+        pollAgain_ = true; // a tick while the reader is still at the last one
+        return;
+    }
+    polling_ = true;
+    MatchRing(s_, *s_.reader, cbbPRingNo->currentText(), [this](RingOutcome outcome) {
+        polling_ = false;
+        showOutcome(outcome);
+        if (!outcome.keepPolling())
+            MatchTimer1->stop();
+        if (std::exchange(pollAgain_, false) && MatchTimer1->isActive())
+            MatchTimer1Timer();
+    });
+}
+
+void MatchingPage::showOutcome(const RingOutcome &outcome)
+{
+    lblReaderState->setText(ReaderStateText(outcome));
+    for (const QString &m : outcome.messages)
+        s_.context.prompter->message(m);
+    if (!outcome.error.isEmpty())
+        s_.context.prompter->error(outcome.error);
+    if (outcome.kind == RingOutcome::Written) {
+        QApplication::beep();
+        reloadGrid();
+        dbgrdMatching->selectRowWith(2, outcome.ringNo);
     }
 }
 

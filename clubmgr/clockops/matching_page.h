@@ -6,11 +6,13 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QTimer;
 
 namespace clockops {
 
 class ClockGrid;
+struct RingOutcome;
 
 class MatchingPage : public QWidget {
     Q_OBJECT
@@ -23,17 +25,20 @@ public:
 public slots:
     void cbbLoftNoClick();
     void cbbPRingNoChosen();   // a pick or Enter in the ring-number box starts polling
-    void MatchTimer1Timer();
+    void MatchTimer1Timer();   // one poll of the reader (on the reader's worker)
 
 private:
     void reloadGrid();
-    uint32_t port() const;
+    void showOutcome(const RingOutcome &outcome);
 
     ClockOpShared &s_;
     QComboBox *cbbLoftNo;
     QComboBox *cbbPRingNo;
     ClockGrid *dbgrdMatching;
     QTimer *MatchTimer1;
+    QLabel *lblReaderState; // "no reader answering on PORT" while the reader is silent
+    bool polling_ = false;
+    bool pollAgain_ = false;
 };
 
 } // namespace clockops

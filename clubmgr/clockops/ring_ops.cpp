@@ -3,7 +3,6 @@
 #include "clock_values.h"
 #include "device_link.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
 
 #include <ringreader.h>
@@ -38,10 +37,9 @@ std::optional<QString> ReadIdentityCode(uint32_t port)
     return BytesToHex(code, 5);
 }
 
-void SignalRingHandled(uint32_t port)
+void RingBell(uint32_t port)
 {
     SC_DoBell(port, 1, 3, 2);
-    QApplication::beep();
 }
 
 uint8_t SecureRandomByte()

@@ -17,8 +17,8 @@ std::optional<QString> RingSignatureText(uint32_t port);
 // RF_Reset 50, TTF_Read type 0, RF_Reset 0: the identity code as 10 hex digits.
 std::optional<QString> ReadIdentityCode(uint32_t port);
 
-// The bell and the exclamation beep after a handled ring.
-void SignalRingHandled(uint32_t port);
+// The reader's bell after a handled ring (the window beeps on its own thread).
+void RingBell(uint32_t port);
 
 // A uniformly drawn byte from the system's secure random source.
 uint8_t SecureRandomByte();

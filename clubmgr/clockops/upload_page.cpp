@@ -7,7 +7,7 @@
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
-#include "module_state.h"
+#include "progress_box.h"
 #include "prompter.h"
 #include "report_inputs.h"
 
@@ -15,11 +15,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <racetimer.h>
 
 namespace clockops {
 
@@ -92,54 +91,60 @@ void UploadPage::cbbTimer_UPLClick()
 
 void UploadPage::ClockUPLTimer1Timer()
 {
-    try {
-        processClock();
-    } catch (const std::exception &e) {
-        s_.context.prompter->error(QString::fromStdString(e.what()));
-    }
+    if (reading_)
+        return; // the clock is still at the last tick
+    reading_ = true;
+    ClockOpValues &v = s_.values;
+    ReadRequest request{RaceIdentifier(v.CurRaceCode).toLatin1(), v.CurLoftNo, v.LastSiteId};
+    auto *progress = new ProgressBox(*s_.clock, QStringLiteral("record"), this);
+    s_.clock->readOut(std::move(request), [this, progress, asked = RaceChoice::of(v)](ReadOutcome read) {
+        delete progress;
+        reading_ = false;
+        asked.restoreInto(s_.values);
+        try {
+            finishReadOut(read);
+        } catch (const std::exception &e) {
+            s_.context.prompter->error(QString::fromStdString(e.what()));
+        }
+    });
 }
 
-void UploadPage::processClock()
+void UploadPage::finishReadOut(const ReadOutcome &read)
 {
     ClockOpValues &v = s_.values;
-    ModuleState &m = Modules();
+    Prompter &ui = *s_.context.prompter;
     TdmLCXS &dm = *s_.context.dm;
-    const uint32_t port = static_cast<uint32_t>(m.ClockPort);
-    const QByteArray pageRace = RaceIdentifier(v.CurRaceCode).toLatin1();
-    try {
-        ConnectClock();
-    } catch (const ClockOpError &) {
+    if (read.connect != ConnectResult::Accepted) {
         ClockUPLTimer1->stop();
-        throw;
-    }
-    char site[64] = {};
-    int32_t lon = 0, lat = 0;
-    if (PGT_GetSiteInfo(port, site, &lon, &lat) != 0)
-        v.CurLoftNo = QString::fromUtf8(site, static_cast<int>(qstrnlen(site, 16)));
-    v.ClockSiteText = QString::fromUtf8(site, static_cast<int>(qstrnlen(site, 16)));
-    if (v.CurLoftNo == v.LastSiteId)
-        return; // this clock was handled already
-    v.LastSiteId = v.CurLoftNo;
-    char raceText[16] = {};
-    uint32_t state = 0;
-    if (PGT_GetCurrentRace(port, raceText, &state) == 0)
-        throw ClockOpError("PGT_GetCurrentRace Fail !");
-    const QByteArray clockRace = QByteArray(raceText, static_cast<int>(qstrnlen(raceText, 8)));
-    if (clockRace != pageRace) {
-        ClockUPLTimer1->stop();
-        s_.context.prompter->message("RaceNo not Match  !");
+        ui.error(ConnectFailureText(read.connect, s_.clock->portName()));
         return;
     }
-    m.RaceIdCode = RaceIdCodeFor(QString::fromLatin1(clockRace), m.SysIdCodeBytes);
-    bool ok = false;
-    m.DeviceNo = m.clock ? m.clock->ReadDeviceNo(&ok) : QString();
-    if (!ok)
-        throw ClockOpError("IFDGetDevNo Fail !");
+    v.CurLoftNo = read.loftNo;
+    v.ClockSiteText = read.siteText;
+    if (read.handledAlready)
+        return; // this clock was handled already
+    v.LastSiteId = v.CurLoftNo;
+    if (read.raceMismatch) {
+        ClockUPLTimer1->stop();
+        ui.message("RaceNo not Match  !");
+        return;
+    }
     ClockUPLTimer1->stop();
-    int accepted = 0;
-    const QList<ArrivalEntry> table = ReadRecords(s_, clockRace, &accepted);
-    if (accepted >= 1)
-        WriteResults(s_, table);
+    if (read.cancelled) {
+        v.LastSiteId.clear(); // the same clock may be read again
+        ui.message(QStringLiteral("Read-out cancelled: nothing was written; the clock keeps its %1 records and can be "
+                                  "read again.")
+                       .arg(QLocale(QLocale::English).toString(read.total)));
+        return;
+    }
+    if (!read.error.isEmpty()) {
+        ui.error(read.error);
+        return;
+    }
+    v.TimeVari = read.timeVari;
+    const ReadOutWrite written = WriteReadOut(s_, read); // committed or rolled back here
+    for (const QString &m : read.rejected + written.messages)
+        ui.message(m);
 
     showResults(false);
     QApplication::beep();
@@ -147,7 +152,7 @@ void UploadPage::processClock()
         club::reports::OfficialListInput in;
         in.raceCodeText = cbbTimer_UPL->currentText();
         in.siteText = v.ClockSiteText;
-        in.deviceNo = m.DeviceNo;
+        in.deviceNo = read.deviceNo;
         FillOfficialListReport(dm, v, clockq::officialRows(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo), &in);
         s_.showReport(club::reports::TfrmULRaceRpt_UTC(in), this);
     }

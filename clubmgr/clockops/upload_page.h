@@ -13,6 +13,7 @@ class QTimer;
 namespace clockops {
 
 class ClockGrid;
+struct ReadOutcome;
 
 class UploadPage : public QWidget {
     Q_OBJECT
@@ -28,7 +29,7 @@ public slots:
 
 private:
     void showResults(bool thenByBackTime);
-    void processClock();
+    void finishReadOut(const ReadOutcome &read);
 
     ClockOpShared &s_;
     QComboBox *cbbTimer_UPL;
@@ -36,6 +37,7 @@ private:
     QLabel *lblTimerRseultSum;
     QPushButton *btnPrint;
     QTimer *ClockUPLTimer1;
+    bool reading_ = false;
 };
 
 } // namespace clockops

@@ -1,7 +1,7 @@
 #include "clock_discovery.h"
 
 #ifdef CLUB_HAVE_PIGMODU
-#include "device_modules.h"
+#include "clock_session.h"
 #include "settings_file.h"
 #endif
 
@@ -11,31 +11,39 @@ namespace {
 const QString kPortMessage = QStringLiteral("Com Port not be actived , Pls Connect Rs232 Cable and restart !");
 }
 
-DiscoveryResult discoverClock(const QString& clubDir)
+ClockDiscovery::ClockDiscovery(QObject* parent) : QObject(parent)
 {
-    DiscoveryResult result;
+#ifdef CLUB_HAVE_PIGMODU
+    session_ = new clockops::ClockSession(this);
+#endif
+}
+
+void ClockDiscovery::start(const QString& clubDir, std::function<void(DiscoveryResult)> done)
+{
 #ifdef CLUB_HAVE_PIGMODU
     clockops::SetSettingsFolder(clubDir);
-    TPigModuV6 module;
-    if (module.PortHandle == 0)
-        result.messages << kPortMessage;
-    // With no port the calls below fail quietly, as the clock-operation pages expect.
-    if (module.PortHandle == 0 || !module.Connect())
-        return result;
-    bool ok = false;
-    const QString deviceNo = module.ReadDeviceNo(&ok);
-    if (!ok) {
-        result.messages << QStringLiteral("IFDGetDevNo Fail !");
-        return result;
-    }
-    result.found = true;
-    result.deviceNo = deviceNo;
+    session_->discover([done = std::move(done)](clockops::DiscoverOutcome o) {
+        DiscoveryResult result;
+        if (o.connect == clockops::ConnectResult::NoPort)
+            result.messages << kPortMessage;
+        // A clock that is absent or refuses the club: no number, nothing to say.
+        if (o.connect == clockops::ConnectResult::Accepted) {
+            if (o.devNoRead) {
+                result.found = true;
+                result.deviceNo = o.deviceNo;
+            } else {
+                result.messages << QStringLiteral("IFDGetDevNo Fail !");
+            }
+        }
+        done(result);
+    });
 #else
     Q_UNUSED(clubDir);
     // This build has no race clock link.
+    DiscoveryResult result;
     result.messages << kPortMessage;
+    done(result);
 #endif
-    return result;
 }
 
 }  // namespace members

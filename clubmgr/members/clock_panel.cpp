@@ -83,6 +83,7 @@ ClockPanel::ClockPanel(const MemberPageContext& context, QWidget* parent)
     connect(btnSave, &QPushButton::clicked, this, &ClockPanel::save);
     connect(btnCancel, &QPushButton::clicked, this, &ClockPanel::cancel);
     connect(btnDiscover_, &QPushButton::clicked, this, &ClockPanel::discover);
+    discovery_ = new ClockDiscovery(this);
 }
 
 void ClockPanel::open(const QString& loftNo, const QString& loftName)
@@ -165,16 +166,18 @@ void ClockPanel::deleteClock()
 
 void ClockPanel::discover()
 {
-    const DiscoveryResult r = discoverClock(context_.club.paths.clubDir);
-    for (const QString& message : r.messages)
-        context_.club.prompter->message(message);
-    if (r.found) {
-        edtClockNo_->setText(r.deviceNo);
-        edtMemName_->setText(loftName_);
-    }
-    // The module has closed the port; give it a moment before anyone opens it again.
+    // The button rests while the clock is asked (on the session's worker) and a moment
+    // after, while the port settles before anyone opens it again.
     btnDiscover_->setEnabled(false);
-    QTimer::singleShot(kPortRestMs, btnDiscover_, [b = btnDiscover_] { b->setEnabled(true); });
+    discovery_->start(context_.club.paths.clubDir, [this](const DiscoveryResult& r) {
+        for (const QString& message : r.messages)
+            context_.club.prompter->message(message);
+        if (r.found) {
+            edtClockNo_->setText(r.deviceNo);
+            edtMemName_->setText(loftName_);
+        }
+        QTimer::singleShot(kPortRestMs, btnDiscover_, [b = btnDiscover_] { b->setEnabled(true); });
+    });
 }
 
 }  // namespace members

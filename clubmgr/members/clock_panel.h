@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace members {
 
+class ClockDiscovery;
+
 class ClockPanel : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,7 @@ private:
     QLineEdit* edtClockNo_ = nullptr;
     QLineEdit* edtMemName_ = nullptr;
     QPushButton* btnDiscover_ = nullptr;
+    ClockDiscovery* discovery_ = nullptr;
 };
 
 }  // namespace members

@@ -28,11 +28,13 @@ TEST_F(ClockPages, TrainingForALoftWithoutRingsStillStartsTheFlight)
     window->selectPage(TfrmClockOP_UTC::CreateTimerTrain);
     choose("cbbLoftNo_DLT", "Ann Peeters");
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerTrain"), "cbbLoftNo_DLTClick");
+    idle();
     EXPECT_TRUE(club->prompter().shown().isEmpty()) << club->prompter().last().toStdString();
     EXPECT_EQ(control(*clock, "status", {}), "race=F0000001 state=3 records=0 tags=0");
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_LoftClocks WHERE LoftNo = '01001' AND ClockID = ?", {kDevNo}).toInt(), 1);
     // Loading again updates the clock's row instead of adding one.
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerTrain"), "cbbLoftNo_DLTClick");
+    idle();
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_LoftClocks").toInt(), 1);
 }
 
@@ -41,6 +43,7 @@ TEST_F(ClockPages, UnknownMemberOnTheTrainingPageDoesNothing)
     window->selectPage(TfrmClockOP_UTC::CreateTimerTrain);
     choose("cbbLoftNo_DLT", "Nobody");
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerTrain"), "cbbLoftNo_DLTClick");
+    idle();
     EXPECT_TRUE(club->prompter().shown().isEmpty());
     EXPECT_EQ(control(*clock, "status", {}), "race=none state=0 records=0 tags=0");
 }

@@ -25,7 +25,7 @@ TEST_F(ClockFaults, ClockOfAnotherClubIsRefusedBeforeAnythingIsSent)
 {
     control(*clock, "identity", {"99999999"});
     loadBert();
-    EXPECT_EQ(club->prompter().errors(), QStringList{"IFD_Connect NOT OK !"});
+    EXPECT_EQ(club->prompter().errors(), QStringList{"the clock refused this club"});
     EXPECT_EQ(control(*clock, "status", {}), "race=none state=0 records=0 tags=0");
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_LoftClocks").toInt(), 0);
@@ -95,4 +95,34 @@ TEST_F(ClockFaults, DamagedAnswersEndTheStepWithItsMessage)
     readBack();
     EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
     EXPECT_EQ(results(), 1);
+}
+
+// A clock that says nothing is told apart from a clock that refuses the club.
+TEST_F(ClockFaults, SilentClockIsNotTakenForAnotherClubsClock)
+{
+    const QString silent = "no clock answering on " + QString::fromStdString(clock->path());
+    clock->arm({devsim::Fault::NoAnswer, -1, -1});
+    loadBert();
+    EXPECT_EQ(club->prompter().errors(), QStringList{silent});
+    club->prompter().clear();
+    readBack();
+    EXPECT_EQ(club->prompter().errors(), QStringList{silent});
+    EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime").toInt(), 0);
+}
+
+// The clock's upload times and the results are one write: when the results cannot be
+// written, the upload times are not kept either.
+TEST_F(ClockFaults, RefusedResultsLeaveNoUploadTimes)
+{
+    loadBert();
+    arrive(2, "2026-08-19T10:00:00", 0x32);
+    club->dm().exec("CREATE TRIGGER refuse_results BEFORE UPDATE OF BackTime ON LCX_PigRaceData "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    club->prompter().clear();
+    readBack();
+    EXPECT_EQ(club->prompter().errors().size(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime WHERE ULMasterTime IS NOT NULL "
+                    "OR ULClockTime IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(written(), 0);
 }

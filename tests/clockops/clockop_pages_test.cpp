@@ -5,7 +5,8 @@
 #include "clock_values.h"
 #include "marking_page.h"
 #include "matching_page.h"
-#include "module_state.h"
+#include "device_modules.h"
+#include "reader_session.h"
 #include "sms_page.h"
 
 #include <QApplication>
@@ -20,29 +21,39 @@ TEST_F(RaceNight, MissingPortIsReportedOnceAndTheListsAreStillFilled)
 {
     SetPortOverride(ModuleKind::Reader, club->root() + "/no-such-port");
     window->selectPage(TfrmClockOP_UTC::Matching);
+    EXPECT_EQ(combo("cbbLoftNo")->count(), 2); // filled before the port is tried
+    idle();
     EXPECT_EQ(club->prompter().messages(),
               QStringList{"Com Port not be actived , Pls Connect Rs232 Cable and restart !"});
-    EXPECT_EQ(Modules().ReaderPort, 0);
-    EXPECT_EQ(combo("cbbLoftNo")->count(), 2);
+    EXPECT_EQ(window->readerSession()->portName(), club->root() + "/no-such-port");
     // The SMS page needs no device and says nothing.
     club->prompter().clear();
     window->selectPage(TfrmClockOP_UTC::SmsDownload);
+    idle();
     EXPECT_TRUE(club->prompter().shown().isEmpty());
 }
 
-TEST_F(RaceNight, PageChangeSwapsTheModuleAndTheModuleOutlivesTheWindow)
+// The window's sessions own the ports: a page change frees one module and opens the
+// other; closing the window frees the port (another module can open it).
+TEST_F(RaceNight, PageChangeSwapsTheModuleAndClosingTheWindowFreesThePort)
 {
+    auto readerFree = [] { return TRaceModule().PortHandle != 0; };
+    auto clockFree = [] { return TPigModuV6().PortHandle != 0; };
     window->selectPage(TfrmClockOP_UTC::Marking);
-    EXPECT_NE(Modules().ReaderPort, 0);
+    idle();
+    EXPECT_FALSE(readerFree());
+    EXPECT_TRUE(clockFree());
     window->selectPage(TfrmClockOP_UTC::CreateTimerRace);
-    EXPECT_EQ(Modules().ReaderPort, 0);
-    EXPECT_NE(Modules().ClockPort, 0);
-    window.reset(); // closing the window keeps the clock module and its port
-    EXPECT_NE(Modules().ClockPort, 0);
+    idle();
+    EXPECT_TRUE(readerFree());
+    EXPECT_FALSE(clockFree());
+    window.reset();
+    EXPECT_TRUE(clockFree());
     window = std::make_unique<TfrmClockOP_UTC>(club->context());
     window->selectPage(TfrmClockOP_UTC::SmsDownload);
-    EXPECT_EQ(Modules().ClockPort, 0);
-    EXPECT_EQ(Modules().ReaderPort, 0);
+    idle();
+    EXPECT_TRUE(readerFree());
+    EXPECT_TRUE(clockFree());
 }
 
 TEST_F(RaceNight, MovingARingToAMissingPigeonKeepsItOnItsPigeon)
@@ -56,6 +67,7 @@ TEST_F(RaceNight, MovingARingToAMissingPigeonKeepsItOnItsPigeon)
     putRing(uid(3), eRing(3));
     club->prompter().answerYes();
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(club->prompter().errors(), QStringList{"Ring association number error !"});
     EXPECT_EQ(value("SELECT UID FROM LCX_PigData WHERE PRingNo = ?", {ring(3)}).toString(), uid(3));
     EXPECT_FALSE(window->matchingPage()->timer()->isActive());
@@ -70,18 +82,21 @@ TEST_F(RaceNight, MatchingRefusesRingsSignedForOtherUidsAndHandlesARingOnce)
     window->matchingPage()->cbbPRingNoChosen();
     putRing(uid(0), "0A1B2C3D", "7F", "unsigned");
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(club->prompter().last(), "Unauthorized eRing !");
     EXPECT_TRUE(value("SELECT E_Ring FROM LCX_PigData WHERE PRingNo = ?", {ring(0)}).toString().isEmpty());
 
     putRing(uid(0), "0A1B2C3D", "7F");
     window->matchingPage()->cbbPRingNoChosen();
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(value("SELECT E_Ring FROM LCX_PigData WHERE PRingNo = ?", {ring(0)}).toString(), "0A1B2C3D");
     EXPECT_EQ(value("SELECT RandomCode FROM LCX_PigData WHERE PRingNo = ?", {ring(0)}).toInt(), 127);
     // Held again right away: nothing but the radio reset.
     club->prompter().clear();
     window->matchingPage()->cbbPRingNoChosen();
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_TRUE(club->prompter().shown().isEmpty());
 }
 
@@ -94,20 +109,26 @@ TEST_F(RaceNight, MarkingUnknownRingsWeakRingsAndMarkingAgain)
     // A ring that was never matched: said once.
     putRing("E0040177", "0A1B2C77");
     window->markingPage()->MarkTimer1Timer();
+    idle();
     window->markingPage()->MarkTimer1Timer();
+    idle();
     EXPECT_EQ(club->prompter().messages(), QStringList{"UID Not Match Error !  !"});
     // A weak ring accepts the write but keeps its old code: nothing is stored.
     putRing(uid(2), eRing(2));
     control(*reader, "ring", {"weak", uid(2).toStdString()});
     window->markingPage()->MarkTimer1Timer();
+    idle();
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 0);
     // A good ring, then another, then the first again: one entry with the newest code.
     putRing(uid(2), eRing(2));
     window->markingPage()->MarkTimer1Timer();
+    idle();
     putRing(uid(3), eRing(3));
     window->markingPage()->MarkTimer1Timer();
+    idle();
     putRing(uid(2), eRing(2));
     window->markingPage()->MarkTimer1Timer();
+    idle();
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE PRingNo = ?", {ring(2)}).toInt(), 1);
     const std::string page5 = control(*reader, "ring", {"list"});
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 2);

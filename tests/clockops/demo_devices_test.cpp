@@ -5,6 +5,7 @@
 
 #include "demo_devices.h"
 #include "matching_page.h"
+#include "reader_session.h"
 
 #include <QPushButton>
 
@@ -16,8 +17,9 @@ TEST_F(RaceNight, DemoDevicesDriveMatchingAndArrivals)
     demo.clock("devno", {kDevNo});
     TfrmDemoDevices control(demo, club->dm());
     window->selectPage(TfrmClockOP_UTC::Matching);
+    idle();
     ASSERT_TRUE(club->prompter().messages().isEmpty());
-    EXPECT_EQ(Modules().reader->PortName, demo.readerPort());
+    EXPECT_EQ(window->readerSession()->portName(), demo.readerPort());
 
     // The first demo ring (pigeon BE-25-1000 has none yet) goes on the reader.
     choose("cbbLoftNo", "Ann Peeters");
@@ -26,12 +28,14 @@ TEST_F(RaceNight, DemoDevicesDriveMatchingAndArrivals)
     window->matchingPage()->cbbPRingNoChosen();
     control.findChild<QPushButton *>("btnDemoPutRing")->click();
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(value("SELECT UID FROM LCX_PigData WHERE PRingNo = ?", {ring(0)}).toString(), "E0040001");
     EXPECT_EQ(value("SELECT E_Ring FROM LCX_PigData WHERE PRingNo = ?", {ring(0)}).toString(), "D0000001");
 
     control.findChild<QPushButton *>("btnDemoForeignRing")->click();
     window->matchingPage()->cbbPRingNoChosen();
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(club->prompter().last(), "Unauthorized eRing !");
 
     // Ann's pigeon is marked and the race loaded into her clock; then it arrives.
@@ -41,6 +45,7 @@ TEST_F(RaceNight, DemoDevicesDriveMatchingAndArrivals)
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerRace"), "cbbRaceCode_DLRClick");
     choose("CbbLoftNo_DLR", "Ann Peeters");
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerRace"), "CbbLoftNo_DLRClick");
+    idle();
     ASSERT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
     control.refresh();
     control.findChild<QPushButton *>("btnDemoArrive")->click();

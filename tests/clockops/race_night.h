@@ -6,13 +6,14 @@
 #include "club_ini.h"
 #include "clockop_window.h"
 #include "dm_lcxs.h"
-#include "module_state.h"
 #include "port_finding.h"
 #include "temp_club.h"
 
 #include "devsim/emulator.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
@@ -58,8 +59,7 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
-        clockops::ShutdownModules();
+        window.reset(); // its sessions close the ports
         clockops::SetPortOverride(clockops::ModuleKind::Clock, QString());
         clockops::SetPortOverride(clockops::ModuleKind::Reader, QString());
     }
@@ -149,6 +149,7 @@ protected:
         QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerRace"), "cbbRaceCode_DLRClick");
         choose("CbbLoftNo_DLR", "Bert Maes");
         QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerRace"), "CbbLoftNo_DLRClick");
+        idle();
     }
     void readBack(const QString &race = "AB12 / 0819")
     {
@@ -157,14 +158,23 @@ protected:
         QWidget *page = window->findChild<QWidget *>("tsGetTimerResult");
         QMetaObject::invokeMethod(page, "cbbTimer_UPLClick");
         QMetaObject::invokeMethod(page, "ClockUPLTimer1Timer");
+        idle();
     }
     void arrive(int i, const char *utc, int random)
     {
         control(*clock, "arrive", {eRing(i).toStdString(), utc, std::to_string(random), uid(i).toStdString()});
     }
 
-    // Waits until the window's device sessions have no step on its way.
-    void idle() {}
+    // Waits until the window's device sessions have no step on its way (their results
+    // arrive as events; nothing is slept).
+    void idle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (window->busy() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_FALSE(window->busy()) << "a device step did not come back";
+    }
 
     QVariant value(const QString &sql, const QVariantList &params = {}) { return club->dm().scalar(sql, params); }
 

@@ -55,12 +55,14 @@ void RaceNightFlow::run()
         matching->cbbPRingNoChosen();
         putRing(ringUid, ident, rc);
         matching->MatchTimer1Timer();
+        idle();
     };
     match(0, "E0040199", "0A1B2C99", "11");
     EXPECT_EQ(Text(value("SELECT UID FROM LCX_PigData WHERE PRingNo = ?", {ring(0)})), "E0040199");
     match(2, uid(2), eRing(2), "7F");
     putRing("E0040198", "0A1B2C98", "11", "foreign");
     matching->MatchTimer1Timer();
+    idle();
     EXPECT_EQ(ui.last(), "Unauthorized eRing !");
     ui.answerYes();
     match(1, "E0040199", "0A1B2C99", "11"); // the ring of pigeon 0 moves to pigeon 1
@@ -81,6 +83,7 @@ void RaceNightFlow::run()
     for (int i = 0; i < 20; ++i) {
         putRing(uid(i), eRing(i));
         window->markingPage()->MarkTimer1Timer();
+        idle();
     }
     noRing();
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = 'AB12' AND MarkedTime IS NOT NULL").toInt(), 20);
@@ -96,6 +99,7 @@ void RaceNightFlow::run()
     EXPECT_EQ(combo("CbbLoftNo_DLR")->count(), 2);
     choose("CbbLoftNo_DLR", "Bert Maes");
     window->racePage()->CbbLoftNo_DLRClick();
+    idle();
     ASSERT_TRUE(ui.errors().isEmpty()) << ui.errors().join('|').toStdString();
     EXPECT_EQ(control(*clock, "status", {}), "race=AB120819 state=3 records=0 tags=18");
     EXPECT_EQ(Text(value("SELECT ClockID FROM LCX_RaceClockTime WHERE LoftNo = '01002'")), kDevNo);
@@ -128,6 +132,7 @@ void RaceNightFlow::run()
     window->uploadPage()->cbbTimer_UPLClick();
     ui.clear();
     window->uploadPage()->ClockUPLTimer1Timer();
+    idle();
     EXPECT_TRUE(ui.errors().isEmpty()) << ui.errors().join('|').toStdString();
     const QStringList shown = ui.messages();
     ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
@@ -174,6 +179,7 @@ void RaceNightFlow::run()
     ui.clear();
     window->uploadPage()->cbbTimer_UPLClick();
     window->uploadPage()->ClockUPLTimer1Timer();
+    idle();
     EXPECT_TRUE(ui.shown().isEmpty());
     window->uploadPage()->btnPrintClick();
     ASSERT_EQ(reports.size(), 3);

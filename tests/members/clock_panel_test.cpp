@@ -27,12 +27,13 @@ protected:
         selectRow("dbgrdMem", 0);
         choose("rgMem", "Member Clocks");
     }
-    // The button rests a moment after each Discover, while the port settles.
+    // The button rests while the clock is asked and a moment after, while the port settles.
     void discover()
     {
         QAbstractButton* button = find<QAbstractButton>("btnDiscover");
         ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 2000));
         button->click();
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10000));
     }
     static std::string control(devsim::Emulator& emu, const std::string& verb, const std::vector<std::string>& args)
     {

@@ -1,0 +1,171 @@
+#include "ring_flows.h"
+
+#include "clock_values.h"
+#include "clockop_queries.h"
+#include "db_transaction.h"
+#include "dm_lcxs.h"
+#include "prompter.h"
+#include "reader_session.h"
+#include "ring_ops.h"
+
+namespace clockops {
+
+namespace {
+
+// The outcome of a probe that found no ring to work with, or none.
+bool NoRingOutcome(const RingProbe &probe, const ReaderSession &reader, RingOutcome *out)
+{
+    out->port = reader.portName();
+    switch (probe.state) {
+    case RingProbe::NoPort: out->kind = RingOutcome::NoPort; return true;
+    case RingProbe::NoReader: out->kind = RingOutcome::NoReader; return true;
+    case RingProbe::NoRing: out->kind = RingOutcome::NoRing; return true;
+    case RingProbe::Ring: break;
+    }
+    return false;
+}
+
+// Clears the ring from the pigeon it moves away from (when it moves) and ties it to
+// `ringBox`, together or not at all.
+void TieRing(TdmLCXS &dm, const ClockOpValues &v, const QString &movesFrom, const QString &ringBox, const QString &uid)
+{
+    try {
+        DbTransaction transaction(dm);
+        if (!movesFrom.isEmpty())
+            clockq::clearPigeonRing(dm, movesFrom, QDate::currentDate(), QDateTime::currentDateTime());
+        clockq::tieRing(dm, v.CurLoftNo, ringBox, v.RingCode.left(8), uid, HexToNumber(v.RingCode.mid(8, 2)),
+                        QDate::currentDate(), QDateTime::currentDateTime());
+        transaction.commit();
+    } catch (const std::exception &) {
+        throw ClockOpError("Data Update Fail !");
+    }
+}
+
+} // namespace
+
+QString ReaderStateText(const RingOutcome &outcome)
+{
+    if (outcome.kind == RingOutcome::NoReader || outcome.kind == RingOutcome::NoPort)
+        return QStringLiteral("no reader answering on ") + outcome.port;
+    return QString();
+}
+
+void MatchRing(ClockOpShared &shared, ReaderSession &reader, const QString &ringBox, std::function<void(RingOutcome)> done)
+{
+    reader.probe(true, shared.values.LastUid, [&shared, &reader, ringBox, done](RingProbe probe) {
+        RingOutcome out;
+        if (NoRingOutcome(probe, reader, &out))
+            return done(out);
+        ClockOpValues &v = shared.values;
+        TdmLCXS &dm = *shared.context.dm;
+        const QString uid = probe.uid;
+        if (!probe.signature) {
+            // The ring left the field while it was read: try again on the next poll.
+            out.kind = RingOutcome::Again;
+            return reader.finishRing(false, 20, [done, out](bool) { done(out); });
+        }
+        out.kind = RingOutcome::Handled;
+        if (*probe.signature != uid) {
+            out.messages << QStringLiteral("Unauthorized eRing !");
+            return done(out);
+        }
+        try {
+            if (uid != v.LastUid && !probe.code) {
+                out.kind = RingOutcome::Again; // identity code not read: next poll
+                return done(out);
+            }
+            const std::optional<clockq::PigeonRow> holder = clockq::pigeonByUid(dm, uid);
+            QString movesFrom;
+            if (holder && uid != v.LastUid) {
+                if (!shared.context.prompter->question("PRingNo(" + holder->pRingNo + ") ReMatching , Update or not?")) {
+                    v.LastUid = uid;
+                    v.UidDeclined = true;
+                    return done(out);
+                }
+                // The ring only moves when the pigeon it moves to exists: otherwise it
+                // would end up tied to no pigeon at all.
+                if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
+                    throw ClockOpError("Ring association number error !");
+                movesFrom = holder->pRingNo;
+                v.UidDeclined = false;
+            } else if (!holder) {
+                v.UidDeclined = false;
+            }
+            if (uid == v.LastUid || v.UidDeclined)
+                return reader.finishRing(false, 20, [done, out](bool) { done(out); });
+            v.RingCode = *probe.code;
+            v.LastUid = uid;
+            if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
+                throw ClockOpError("Ring association number error !");
+            TieRing(dm, v, movesFrom, ringBox, uid);
+            out.kind = RingOutcome::Written;
+            out.ringNo = ringBox;
+            reader.finishRing(true, 20, [done, out](bool) { done(out); });
+        } catch (const std::exception &e) {
+            out.kind = RingOutcome::Failed;
+            out.error = QString::fromStdString(e.what());
+            done(out);
+        }
+    });
+}
+
+void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(RingOutcome)> done)
+{
+    reader.probe(false, QString(), [&shared, &reader, done](RingProbe probe) {
+        RingOutcome out;
+        if (NoRingOutcome(probe, reader, &out))
+            return done(out);
+        ClockOpValues &v = shared.values;
+        TdmLCXS &dm = *shared.context.dm;
+        const QString uid = probe.uid;
+        out.kind = RingOutcome::NoRing; // polling goes on unless the ring is handled below
+        std::optional<clockq::PigeonRow> pigeon;
+        try {
+            pigeon = clockq::pigeonByUid(dm, uid);
+        } catch (const std::exception &e) {
+            out.kind = RingOutcome::Failed;
+            out.error = QString::fromStdString(e.what());
+            return done(out);
+        }
+        if (pigeon) {
+            v.UidDeclined = false;
+            v.CurPRingNo = pigeon->pRingNo;
+            v.RingCode = pigeon->eRing;
+        } else if (uid != v.LastUid) {
+            v.UidDeclined = true;
+            v.LastUid = uid;
+            out.messages << QStringLiteral("UID Not Match Error !  !");
+            return done(out);
+        }
+        if (uid == v.LastUid || v.UidDeclined)
+            return reader.finishRing(false, 0, [done, out](bool) { done(out); });
+        v.MarkCode = SecureRandomByte();
+        v.RingCode = v.RingCode.left(8) + QStringLiteral("%1").arg(v.MarkCode, 2, 16, QLatin1Char('0')).toUpper();
+        const QString pigeonUid = pigeon->uid;
+        reader.writeCode(v.RingCode, pigeonUid, [&shared, &reader, done, out, uid](CodeWrite written) mutable {
+            ClockOpValues &v = shared.values;
+            if (written == CodeWrite::OtherRing)
+                out.messages << QStringLiteral("UID Not Match Error ! ");
+            if (written != CodeWrite::Written)
+                return reader.finishRing(false, 0, [done, out](bool) { done(out); });
+            try {
+                DbTransaction transaction(*shared.context.dm);
+                clockq::markEntry(*shared.context.dm, v.CurClubID, v.CurLiberCode, v.CurLiberDate, v.CurPRingNo,
+                                  v.MarkCode, QDateTime::currentDateTime());
+                transaction.commit();
+            } catch (const std::exception &) {
+                // Said once; polling stops until the race is picked again, or every poll
+                // would give the ring another code and say it again.
+                out.kind = RingOutcome::Failed;
+                out.error = QStringLiteral("Update Marking table fail !");
+                return done(out);
+            }
+            v.LastUid = uid;
+            out.kind = RingOutcome::Written;
+            out.ringNo = v.CurPRingNo;
+            reader.finishRing(true, 0, [done, out](bool) { done(out); });
+        });
+    });
+}
+
+} // namespace clockops
