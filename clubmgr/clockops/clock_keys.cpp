@@ -2,24 +2,10 @@
 
 #include "clock_values.h"
 #include "device_link.h"
-#include "module_state.h"
 
 #include <cmath>
 
 namespace clockops {
-
-void ConnectClock()
-{
-    ModuleState &m = Modules();
-    if (m.clock) {
-        m.SysIdBytes = m.clock->SysIdBytes();
-        m.SysIdCodeBytes = m.clock->SysIdCodeBytes();
-    }
-    if (link::ClockConnect(static_cast<uint32_t>(m.ClockPort), reinterpret_cast<const uint8_t *>(m.SysIdBytes.constData()),
-                           reinterpret_cast<const uint8_t *>(m.SysIdCodeBytes.constData()))
-        == 0)
-        throw ClockOpError("IFD_Connect NOT OK !");
-}
 
 QByteArray RaceIdCodeFor(const QString &raceId, const QByteArray &sysIdCodeBytes)
 {

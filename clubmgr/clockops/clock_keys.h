@@ -1,5 +1,4 @@
-// Steps shared by the race clock pages: connecting with the club's identity, the race key,
-// and date values at the library boundary.
+// Values of the race clock's exchanges: the race key and date values at the library boundary.
 #pragma once
 
 #include <QByteArray>
@@ -7,10 +6,6 @@
 #include <QString>
 
 namespace clockops {
-
-// ConnectClock: identity and code of the clock module into the working copies, then
-// IFD_Connect on ClockPort; throws ClockOpError "IFD_Connect NOT OK !" when refused.
-void ConnectClock();
 
 // RaceIdCode: DES of the 8 characters of the race identifier under SysIdCodeBytes.
 QByteArray RaceIdCodeFor(const QString &raceId, const QByteArray &sysIdCodeBytes);

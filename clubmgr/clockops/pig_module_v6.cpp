@@ -14,6 +14,7 @@ constexpr char kClockSettings[] = "baud=115200;timeout=2000";
 TPigModuV6::TPigModuV6()
 {
     PortName = FindPort(ModuleKind::Clock);
+    const std::lock_guard<std::mutex> lock(PortTableMutex());
     PortHandle = static_cast<int32_t>(link::ClockOpenPort(PortName.toLocal8Bit().constData(), kClockSettings));
     PortValid = PortHandle != 0 && link::ClockIsPortValid(static_cast<uint32_t>(PortHandle)) != 0;
     EncodeSysId(ReadParameter(QStringLiteral("SysID")), &SysIdHex, &SysIdCode);
@@ -21,6 +22,7 @@ TPigModuV6::TPigModuV6()
 
 TPigModuV6::~TPigModuV6()
 {
+    const std::lock_guard<std::mutex> lock(PortTableMutex());
     if (PortValid)
         link::ClockClosePort(static_cast<uint32_t>(PortHandle));
 }

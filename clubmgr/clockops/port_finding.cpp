@@ -78,4 +78,10 @@ QString FindPort(ModuleKind kind)
     return ChoosePort(QString(), SystemSerialPorts());
 }
 
+std::mutex &PortTableMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace clockops

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 namespace clockops {
 
 inline constexpr char kDefaultPort[] = "/dev/ttyS0";
@@ -30,5 +32,9 @@ void SetPortOverride(ModuleKind kind, const QString &port);
 
 // Everything together, as a module does it when it is created.
 QString FindPort(ModuleKind kind);
+
+// Held while a module opens or closes its port: the link libraries keep their port
+// tables unguarded, and each device session opens its port from its own thread.
+std::mutex &PortTableMutex();
 
 } // namespace clockops

@@ -189,6 +189,7 @@ void RaceNightFlow::run()
     window->selectPage(TfrmClockOP_UTC::CreateTimerTrain);
     choose("cbbLoftNo_DLT", "Ann Peeters");
     window->trainPage()->cbbLoftNo_DLTClick();
+    idle();
     EXPECT_TRUE(ui.errors().isEmpty()) << ui.errors().join('|').toStdString();
     EXPECT_EQ(control(*clock, "status", {}), "race=F0000001 state=3 records=0 tags=2");
 

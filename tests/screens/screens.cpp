@@ -130,6 +130,7 @@ TEST_F(ClockScreens, ClockOperationWindow)
     window->matchingPage()->cbbPRingNoChosen();
     putRing(uid(2), eRing(2), "7F");
     window->matchingPage()->MatchTimer1Timer();
+    idle();
     save(window.get(), "clock-02-matching-done");
     tieAllRings();
 
@@ -139,6 +140,7 @@ TEST_F(ClockScreens, ClockOperationWindow)
     for (int i = 0; i < 20; ++i) {
         putRing(uid(i), eRing(i));
         window->markingPage()->MarkTimer1Timer();
+        idle();
     }
     noRing();
     save(window.get(), "clock-03-marking");
@@ -149,6 +151,7 @@ TEST_F(ClockScreens, ClockOperationWindow)
     window->racePage()->cbbRaceCode_DLRClick();
     choose("CbbLoftNo_DLR", "Bert Maes");
     window->racePage()->CbbLoftNo_DLRClick();
+    idle();
     save(window.get(), "clock-05-racedl-loaded");
 
     auto code = [&](int i) { return value("SELECT RandomCode FROM LCX_PigRaceData WHERE PRingNo = ?", {ring(i)}).toInt(); };
@@ -160,11 +163,13 @@ TEST_F(ClockScreens, ClockOperationWindow)
     choose("cbbTimer_UPL", "AB12 / 0819");
     window->uploadPage()->cbbTimer_UPLClick();
     window->uploadPage()->ClockUPLTimer1Timer();
+    idle();
     save(window.get(), "clock-07-upload-read");
 
     window->selectPage(TfrmClockOP_UTC::CreateTimerTrain);
     choose("cbbLoftNo_DLT", "Ann Peeters");
     window->trainPage()->cbbLoftNo_DLTClick();
+    idle();
     save(window.get(), "clock-08-train");
 
     window->selectPage(TfrmClockOP_UTC::SmsDownload);
