@@ -14,31 +14,17 @@ ClockSession::~ClockSession()
 
 void ClockSession::open(std::function<void(bool)> then)
 {
-    worker().holdFor(settleMilliseconds());
-    struct Opened {
-        bool ok = false;
-        QString name;
-    };
-    run<Opened>(
+    openModule(
         [this] {
             const bool ok = device_.open();
             return Opened{ok, device_.portName()};
         },
-        [this, then = std::move(then)](Opened o) {
-            portName_ = o.name;
-            if (then)
-                then(o.ok);
-        });
+        std::move(then));
 }
 
 void ClockSession::close()
 {
-    run<bool>(
-        [this] {
-            device_.close();
-            return true;
-        },
-        {});
+    closeModule([this] { device_.close(); });
 }
 
 ProgressFn ClockSession::progressFn()
@@ -49,40 +35,22 @@ ProgressFn ClockSession::progressFn()
 void ClockSession::load(LoadRequest request, std::function<void(LoadOutcome)> then)
 {
     cancel_ = false;
-    run<LoadOutcome>([this, request = std::move(request), progress = progressFn()] {
-        return LoadClock(device_, request, progress, cancel_);
-    },
-                     [this, then = std::move(then)](LoadOutcome o) {
-                         if (!o.deviceNo.isEmpty())
-                             deviceNo_ = o.deviceNo;
-                         if (then)
-                             then(std::move(o));
-                     });
+    run<LoadOutcome>(
+        [this, request = std::move(request), progress = progressFn()] { return LoadClock(device_, request, progress, cancel_); },
+        std::move(then));
 }
 
 void ClockSession::readOut(ReadRequest request, std::function<void(ReadOutcome)> then)
 {
     cancel_ = false;
-    run<ReadOutcome>([this, request = std::move(request), progress = progressFn()] {
-        return ReadOutClock(device_, request, progress, cancel_);
-    },
-                     [this, then = std::move(then)](ReadOutcome o) {
-                         if (!o.deviceNo.isEmpty())
-                             deviceNo_ = o.deviceNo;
-                         if (then)
-                             then(std::move(o));
-                     });
+    run<ReadOutcome>(
+        [this, request = std::move(request), progress = progressFn()] { return ReadOutClock(device_, request, progress, cancel_); },
+        std::move(then));
 }
 
 void ClockSession::discover(std::function<void(DiscoverOutcome)> then)
 {
-    run<DiscoverOutcome>([this] { return DiscoverClock(device_); },
-                         [this, then = std::move(then)](DiscoverOutcome o) {
-                             if (o.devNoRead)
-                                 deviceNo_ = o.deviceNo;
-                             if (then)
-                                 then(std::move(o));
-                         });
+    run<DiscoverOutcome>([this] { return DiscoverClock(device_); }, std::move(then));
 }
 
 } // namespace clockops

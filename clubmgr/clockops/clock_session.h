@@ -22,9 +22,6 @@ public:
     // Opens the clock module after the settling time; `then` learns whether the port opened.
     void open(std::function<void(bool)> then);
     void close();
-    QString portName() const { return portName_; }
-    // The serial number the clock gave last (load, read-out or Discover).
-    QString deviceNo() const { return deviceNo_; }
 
     void load(LoadRequest request, std::function<void(LoadOutcome)> then);
     void readOut(ReadRequest request, std::function<void(ReadOutcome)> then);
@@ -41,8 +38,6 @@ private:
 
     ClockDevice device_; // worker only
     std::atomic<bool> cancel_{false};
-    QString portName_;
-    QString deviceNo_;
 };
 
 } // namespace clockops

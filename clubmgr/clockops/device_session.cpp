@@ -24,6 +24,26 @@ int DeviceSession::settleMilliseconds()
     return settleMs();
 }
 
+void DeviceSession::openModule(std::function<Opened()> openStep, std::function<void(bool)> then)
+{
+    worker_->holdFor(settleMilliseconds());
+    run<Opened>(std::move(openStep), [this, then = std::move(then)](Opened o) {
+        portName_ = o.name;
+        if (then)
+            then(o.ok);
+    });
+}
+
+void DeviceSession::closeModule(std::function<void()> closeStep)
+{
+    run<bool>(
+        [closeStep = std::move(closeStep)] {
+            closeStep();
+            return true;
+        },
+        {});
+}
+
 void DeviceSession::stopWorker(std::function<void()> closeStep)
 {
     if (!worker_)

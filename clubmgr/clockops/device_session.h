@@ -10,6 +10,7 @@
 #include "device_worker.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ public:
     ~DeviceSession() override;
 
     bool busy() const { return pending_ > 0; }
+    // The port the module tried, once its opening came back ("" before).
+    QString portName() const { return portName_; }
 
     // The wait between closing one port and opening the next (300 ms; tests use 0).
     static void setSettleMilliseconds(int ms);
@@ -46,6 +49,15 @@ signals:
     void idle(); // the last pending step has come back
 
 protected:
+    struct Opened {
+        bool ok = false;
+        QString name;
+    };
+    // Opens the module with `openStep` on the worker after the settling time; `then`
+    // learns whether the port opened.
+    void openModule(std::function<Opened()> openStep, std::function<void(bool)> then);
+    // Frees the module with `closeStep` after the steps already asked for.
+    void closeModule(std::function<void()> closeStep);
     // Posts `closeStep`, runs everything still queued and ends the worker. Derived
     // sessions call it from their destructor, while their device members still exist.
     void stopWorker(std::function<void()> closeStep);
@@ -56,6 +68,7 @@ private:
 
     std::unique_ptr<DeviceWorker> worker_;
     int pending_ = 0;
+    QString portName_;
 };
 
 } // namespace clockops

@@ -31,7 +31,7 @@ MarkingPage::MarkingPage(ClockOpShared &shared, QWidget *parent) : QWidget(paren
     MarkTimer1->setObjectName("MarkTimer1");
     MarkTimer1->setInterval(300);
     lblReaderState = new QLabel(this);
-    lblReaderState->setObjectName("lblReaderState");
+    lblReaderState->setObjectName("lblMarkReader");
     auto *form = new QFormLayout;
     form->addRow(new QLabel("Race Code :"), cbbRaceCode);
     auto *layout = new QVBoxLayout(this);

@@ -36,7 +36,7 @@ MatchingPage::MatchingPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
     MatchTimer1->setInterval(300);
 
     lblReaderState = new QLabel(this);
-    lblReaderState->setObjectName("lblReaderState");
+    lblReaderState->setObjectName("lblMatchReader");
     auto *form = new QFormLayout;
     form->addRow(new QLabel("Member Name  :"), cbbLoftNo);
     form->addRow(new QLabel("Registration Number :"), cbbPRingNo);

@@ -33,31 +33,17 @@ uint32_t ReaderSession::port() const
 
 void ReaderSession::open(std::function<void(bool)> then)
 {
-    worker().holdFor(settleMilliseconds());
-    struct Opened {
-        bool ok = false;
-        QString name;
-    };
-    run<Opened>(
+    openModule(
         [this] {
             module_ = std::make_unique<TRaceModule>();
             return Opened{module_->PortHandle != 0, module_->PortName};
         },
-        [this, then = std::move(then)](Opened o) {
-            portName_ = o.name;
-            if (then)
-                then(o.ok);
-        });
+        std::move(then));
 }
 
 void ReaderSession::close()
 {
-    run<bool>(
-        [this] {
-            module_.reset();
-            return true;
-        },
-        {});
+    closeModule([this] { module_.reset(); });
 }
 
 void ReaderSession::probe(bool signature, const QString &codeUnlessUid, std::function<void(RingProbe)> then)

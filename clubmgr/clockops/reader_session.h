@@ -38,8 +38,6 @@ public:
     void open(std::function<void(bool)> then);
     // Frees the module (closes its port) after the steps already asked for.
     void close();
-    // The port the module tried, once open() came back ("" before).
-    QString portName() const { return portName_; }
 
     // HTS_Active with a short time-out, so a silent reader costs little; with a ring,
     // its signature pages when `signature`, its identity code when `codeUnlessUid` is not
@@ -58,7 +56,6 @@ private:
     uint32_t port() const; // worker only
 
     std::unique_ptr<TRaceModule> module_; // worker only
-    QString portName_;
 };
 
 } // namespace clockops

@@ -7,6 +7,7 @@
 #include "db_transaction.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 
 class BigClock : public RaceNight {
 protected:
@@ -58,7 +59,9 @@ TEST_F(BigClock, CancelledReadOutWritesNothingAndTheClockCanBeReadAgain)
             if (done < 1000 || !dialog || dialog->wasCanceled())
                 return;
             shownWhenCancelled = dialog->labelText();
-            dialog->cancel();
+            QPushButton *cancel = dialog->findChild<QPushButton *>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
         },
         Qt::QueuedConnection);
     clock->arm({devsim::Fault::Delay, 1, -1});

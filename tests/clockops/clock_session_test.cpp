@@ -111,7 +111,7 @@ TEST_F(ClockSessionTest, FaultsGiveNothingToWriteAndTheClockReadsAfterwards)
          "AB120819", ConnectResult::Refused, "the clock refused this club"},
         {"race mismatch", [] {}, [] {}, "CD340826", ConnectResult::Accepted, ""},
         {"short answer", [&] { clock->arm({devsim::Fault::CutOff, -1, -1}); }, [&] { clock->clear_faults(); },
-         "AB120819", ConnectResult::NoClock, "no clock answering on " + port},
+         "AB120819", ConnectResult::Failed, "IFD_Connect NOT OK !"},
         {"garbage", [&] { clock->arm({devsim::Fault::Garbage, 200, -1}); }, [&] { clock->clear_faults(); },
          "AB120819", ConnectResult::Failed, "IFD_Connect NOT OK !"},
     };

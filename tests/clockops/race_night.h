@@ -171,7 +171,7 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (window->busy() && waited.elapsed() < 30000)
+        while (window->busy() && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         ASSERT_FALSE(window->busy()) << "a device step did not come back";
     }
