@@ -64,11 +64,14 @@ std::string Control(devsim::Emulator &emu, const std::string &verb, const std::v
     });
 }
 
-// Runs the event loop until `done` is true.
+// Runs the event loop until `done` is true, blocking while no event comes (the timer
+// only makes sure `done` is looked at now and then).
 void WaitFor(const std::function<bool()> &done)
 {
+    QTimer wake;
+    wake.start(100);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_ReadOut(benchmark::State &state)

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,10 @@ R Await(const std::function<void(std::function<void(R)>)> &start)
     start([&](R r) { result = std::move(r); });
     QElapsedTimer waited;
     waited.start();
+    QTimer wake; // only so the time limit is looked at; the result comes as an event
+    wake.start(100);
     while (!result && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!result)
         throw std::runtime_error("the session did not come back");
     return *result;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,14 +166,17 @@ protected:
         control(*clock, "arrive", {eRing(i).toStdString(), utc, std::to_string(random), uid(i).toStdString()});
     }
 
-    // Waits until the window's device sessions have no step on its way (their results
-    // arrive as events; nothing is slept).
+    // Waits until the window's device sessions have no step on its way: their results
+    // arrive as events, the thread blocks until one comes (the timer only makes sure the
+    // time limit is looked at).
     void idle()
     {
         QElapsedTimer waited;
         waited.start();
+        QTimer wake;
+        wake.start(100);
         while (window->busy() && waited.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ASSERT_FALSE(window->busy()) << "a device step did not come back";
     }
 

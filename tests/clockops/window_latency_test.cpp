@@ -35,7 +35,7 @@ std::vector<double> HeartbeatLateness(const std::function<bool()> &done)
     since.start();
     heartbeat.start();
     while (!done() && guard.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // the heartbeat wakes it
     EXPECT_TRUE(done());
     std::sort(late.begin(), late.end());
     return late;
