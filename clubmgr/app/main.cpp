@@ -2,7 +2,10 @@
 //
 //   clubmgr [--club DIR]                 run on the club folder DIR (else CLUBMGR_HOME,
 //                                        else the program's folder)
-//   clubmgr --club DIR --init-db [--demo]   create a new club folder (with the demo club)
+//   clubmgr --club DIR --init-db [--demo] [--udl TEXT]   create a new club (with the demo club)
+//                                        in a new folder, in the database an existing LCXS.udl
+//                                        names, or in the database TEXT names (written as LCXS.udl)
+//   clubmgr --club DIR --copy-to UDLFILE  copy the club into the empty database UDLFILE names
 //   clubmgr --page NAME                  open a page at start (home, clock, member, races, setup)
 //   clubmgr --demo-devices              emulate the race clock and the ring reader on
 //                                        pseudo-terminals, with a control window (see README)
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTimer>
 
 #include <cstring>
@@ -34,7 +38,7 @@ namespace {
 bool runsWithoutScreen(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--init-db") == 0)
+        if (std::strcmp(argv[i], "--init-db") == 0 || std::strcmp(argv[i], "--copy-to") == 0)
             return true;
     return false;
 }
@@ -59,14 +63,24 @@ int main(int argc, char* argv[])
     const QCommandLineOption pageOption("page", "Open this page at start: home, clock, member, races or setup.", "NAME");
     const QCommandLineOption demoDevicesOption(
         "demo-devices", "Emulate the race clock and the ring reader on pseudo-terminals, with a control window.");
-    parser.addOptions({clubOption, initOption, demoOption, pageOption, demoDevicesOption});
+    const QCommandLineOption udlOption(
+        "udl", "With --init-db: the connection text for LCXS.udl, e.g. \"Provider=PostgreSQL;Host=srv;Database=club;User ID=sec\".",
+        "TEXT");
+    const QCommandLineOption copyToOption("copy-to", "Copy the club into the empty database that UDLFILE names, and verify it.",
+                                          "UDLFILE");
+    parser.addOptions({clubOption, initOption, demoOption, pageOption, demoDevicesOption, udlOption, copyToOption});
     club::reports::addReportOptions(parser);
     // Further options: add them here and handle them below, before the window is made.
     parser.process(app);
 
     const QString clubDir = resolveClubDir(parser.value(clubOption), QCoreApplication::applicationDirPath());
     if (parser.isSet(initOption))
-        return initClubCommand(clubDir, parser.isSet(demoOption));
+        return initClubCommand(clubDir, parser.isSet(demoOption), parser.value(udlOption));
+    if (parser.isSet(udlOption)) {
+        reportStartError("--udl names the database of a new club and goes with --init-db.");
+        return 2;
+    }
+    const QString copyTo = parser.isSet(copyToOption) ? QDir::current().absoluteFilePath(parser.value(copyToOption)) : QString();
     if (parser.isSet(demoOption)) {
         reportStartError("--demo fills a new club and goes with --init-db.");
         return 2;
@@ -83,6 +97,8 @@ int main(int argc, char* argv[])
         reportStartError(dm.openError());
         return 1;
     }
+    if (!copyTo.isEmpty())
+        return copyClubCommand(dm, copyTo);
     if (club::reports::reportRequested(parser))
         return club::reports::runReportCommand(parser, dm);
 

@@ -2,8 +2,10 @@
 
 #include "atomic_file.h"
 #include "club_schema.h"
+#include "db_transaction.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
+#include "table_copy.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -54,35 +56,20 @@ QString sqlError(const QSqlQuery& q)
     return t.isEmpty() ? q.lastError().text() : t;
 }
 
-// Copies every row of every club table from one connection to another, column by column.
+// Copies every club table and checks the copy: the same row count and checksum per table.
 bool copyTables(QSqlDatabase from, QSqlDatabase to, QString* error)
 {
-    for (const TableDef& t : clubTables()) {
-        QStringList cols;
-        QStringList marks;
-        for (const ColumnDef& c : t.columns) {
-            cols << QLatin1String(c.name);
-            marks << "?";
-        }
-        QSqlQuery src(from);
-        src.setForwardOnly(true);
-        if (!src.exec(QString("SELECT %1 FROM %2").arg(cols.join(','), QLatin1String(t.name)))) {
-            *error = sqlError(src);
+    if (!copyClubTables(from, to, error))
+        return false;
+    try {
+        const QString differ = compareClubTables(from, to);
+        if (!differ.isEmpty()) {
+            *error = "the copy does not match the original: " + differ;
             return false;
         }
-        QSqlQuery dst(to);
-        if (!dst.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(t.name), cols.join(','), marks.join(',')))) {
-            *error = sqlError(dst);
-            return false;
-        }
-        while (src.next()) {
-            for (int i = 0; i < cols.size(); ++i)
-                dst.bindValue(i, toDbValue(src.value(i)));
-            if (!dst.exec()) {
-                *error = sqlError(dst);
-                return false;
-            }
-        }
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
     }
     return true;
 }
@@ -225,18 +212,19 @@ bool restoreDatabase(TdmLCXS& dm, const QString& backupFile, QString* error)
             return false;
         }
         try {
+            // One transaction: the club holds either all of the backup or what it held.
+            DbTransaction tx(dm);
             QSqlDatabase db = dm.database();
-            dm.exec("BEGIN");
             QString reason;
             bool ok = true;
             for (const TableDef& t : clubTables())
                 ok = ok && execOn(db, QString("DELETE FROM %1").arg(QLatin1String(t.name)), &reason);
             ok = ok && copyTables(in.db(), db, &reason);
-            dm.exec(ok ? "COMMIT" : "ROLLBACK");
             if (!ok) {
                 *error = reason;
                 return false;
             }
+            tx.commit();
         } catch (const DbError& e) {
             *error = e.message();
             return false;

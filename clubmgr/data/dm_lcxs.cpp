@@ -1,11 +1,10 @@
 #include "dm_lcxs.h"
 
 #include "club_schema.h"
+#include "db_connect.h"
 
 #include <QAtomicInt>
-#include <QFileInfo>
 #include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 
@@ -15,14 +14,36 @@ QString nextConnectionName()
     return QString("dmLCXS_%1").arg(counter.fetchAndAddOrdered(1));
 }
 
-QString errorText(const QSqlError& e)
+bool startsTransaction(const QString& sql)
 {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = e.driverText().trimmed();
-    return t;
+    const QString t = sql.trimmed();
+    return t.startsWith("BEGIN", Qt::CaseInsensitive) || t.startsWith("START TRANSACTION", Qt::CaseInsensitive);
+}
+
+bool endsTransaction(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    return t.startsWith("COMMIT", Qt::CaseInsensitive) || t.startsWith("ROLLBACK", Qt::CaseInsensitive)
+        || t.startsWith("END", Qt::CaseInsensitive);
+}
+
+// Runs the statement on q; false with the engine's text in *error.
+bool runStatement(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
+{
+    q.setForwardOnly(true);
+    // Without parameters the statement runs as it is: PostgreSQL cannot prepare
+    // transaction control such as BEGIN.
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant& p : params)
+            q.addBindValue(toDbValue(p));
+        ok = q.exec();
+    }
+    if (!ok)
+        *error = sqlErrorText(q.lastError());
+    return ok;
 }
 
 } // namespace
@@ -59,9 +80,7 @@ bool TdmLCXS::isOpen() const
 
 QString TdmLCXS::describe() const
 {
-    if (settings_.engine == DbEngine::SQLite)
-        return settings_.databaseFile;
-    return QString("%1 on %2:%3").arg(settings_.databaseName, settings_.host).arg(settings_.port);
+    return describeDatabase(settings_);
 }
 
 void TdmLCXS::close()
@@ -77,79 +96,29 @@ bool TdmLCXS::open()
     if (!configured_)
         return false;
     openError_.clear();
-    return settings_.engine == DbEngine::SQLite ? openSqlite() : openPostgres();
-}
-
-bool TdmLCXS::openSqlite()
-{
-    const QString file = settings_.databaseFile;
-    const QFileInfo info(file);
-    auto fail = [&](const QString& reason) {
-        openError_ = QString("Cannot open the club database %1: %2.").arg(file, reason);
-        close();
+    inTransaction_ = false;
+    if (!openClubConnection(connectionName_, settings_, &openError_))
         return false;
-    };
-    // The SQLite driver would quietly create a missing file; the club file must exist.
-    if (!info.exists())
-        return fail("the file does not exist");
-    if (!info.isFile())
-        return fail("it is not a file");
-    if (!info.isReadable())
-        return fail("the file cannot be read (no permission)");
-
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
-        ? QSqlDatabase::database(connectionName_, false)
-        : QSqlDatabase::addDatabase("QSQLITE", connectionName_);
-    db.setDatabaseName(file);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!db.open())
-        return fail(errorText(db.lastError()));
-    QSqlQuery q(db);
-    // The first real read tells whether this is a database at all.
-    if (!q.exec("SELECT count(*) FROM sqlite_master"))
-        return fail(errorText(q.lastError()));
-    q.finish();
-    if (!q.exec("PRAGMA journal_mode=WAL"))
-        return fail(errorText(q.lastError()));
-    q.finish();
-    q.exec("PRAGMA synchronous=NORMAL");
-    q.finish();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString schemaProblem = checkClubSchema(db);
-    if (!schemaProblem.isEmpty())
-        return fail("it is not a club database (" + schemaProblem + ")");
-    return true;
-}
-
-bool TdmLCXS::openPostgres()
-{
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
-        ? QSqlDatabase::database(connectionName_, false)
-        : QSqlDatabase::addDatabase("QPSQL", connectionName_);
-    db.setHostName(settings_.host);
-    db.setPort(settings_.port);
-    db.setDatabaseName(settings_.databaseName);
-    db.setUserName(settings_.user);
-    db.setPassword(settings_.password);
-    db.setConnectOptions("connect_timeout=10");
-    auto fail = [&](const QString& reason) {
-        openError_ = QString("Cannot open the club database %1: %2.").arg(describe(), reason);
+    if (!schemaProblem.isEmpty()) {
+        openError_ = QString("Cannot open the club database %1: it is not a club database (%2).").arg(describe(), schemaProblem);
         close();
         return false;
-    };
-    if (!db.open())
-        return fail(errorText(db.lastError()));
-    QSqlQuery q(db);
-    if (!settings_.schema.isEmpty()) {
-        // The schema name comes from our own configuration; quote it as an identifier.
-        QString ident = settings_.schema;
-        ident.replace('"', "\"\"");
-        if (!q.exec(QString("SET search_path TO \"%1\"").arg(ident)))
-            return fail(errorText(q.lastError()));
     }
-    const QString schemaProblem = checkClubSchema(db);
-    if (!schemaProblem.isEmpty())
-        return fail("it is not a club database (" + schemaProblem + ")");
     return true;
+}
+
+bool TdmLCXS::connectionLost()
+{
+    if (settings_.engine != DbEngine::PostgreSQL)
+        return false;
+    QSqlQuery probe(QSqlDatabase::database(connectionName_, false));
+    if (probe.exec("SELECT 1"))
+        return false;
+    // A transaction that an earlier error aborted refuses every statement; the
+    // connection itself is fine.
+    return !sqlErrorText(probe.lastError()).contains("transaction is aborted", Qt::CaseInsensitive);
 }
 
 QSqlDatabase TdmLCXS::database()
@@ -161,22 +130,43 @@ QSqlDatabase TdmLCXS::database()
 
 QSqlQuery TdmLCXS::exec(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    // Without parameters the statement runs as it is: PostgreSQL cannot prepare
-    // transaction control such as BEGIN.
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()));
-        return q;
+    // A transaction lost with its connection is already gone on the server; rolling it
+    // back on the new connection would only raise a warning there.
+    if (settings_.engine == DbEngine::PostgreSQL && !inTransaction_ && params.isEmpty()
+        && sql.trimmed().compare("ROLLBACK", Qt::CaseInsensitive) == 0)
+        return QSqlQuery(database());
+    QString error;
+    {
+        QSqlQuery q(database());
+        if (runStatement(q, sql, params, &error)) {
+            noteTransaction(sql);
+            return q;
+        }
     }
-    if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
-    for (const QVariant& p : params)
-        q.addBindValue(toDbValue(p));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    return q;
+    if (!connectionLost())
+        throw DbError(error);
+    // The server went away (restarted, network cut): connect once more. A statement on its
+    // own runs again; work inside a transaction is gone with the old connection.
+    const bool hadTransaction = inTransaction_ && !startsTransaction(sql);
+    close();
+    if (!open())
+        throw DbError(QString("The connection to the club database was lost and cannot be made again. %1").arg(openError_));
+    if (hadTransaction || endsTransaction(sql))
+        throw DbError(QString("The connection to the club database %1 was lost; the unfinished change was not saved. "
+                              "The connection is made again: please try once more.").arg(describe()));
+    QSqlQuery again(database());
+    if (!runStatement(again, sql, params, &error))
+        throw DbError(error);
+    noteTransaction(sql);
+    return again;
+}
+
+void TdmLCXS::noteTransaction(const QString& sql)
+{
+    if (startsTransaction(sql))
+        inTransaction_ = true;
+    else if (endsTransaction(sql))
+        inTransaction_ = false;
 }
 
 QVariant TdmLCXS::scalar(const QString& sql, const QVariantList& params)

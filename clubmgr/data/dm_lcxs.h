@@ -51,6 +51,9 @@ public:
     // Runs one statement with positional "?" parameters. Dates, times and date-times are
     // bound in the stored form (see db_values.h). Throws DbError with the engine's
     // message on failure. The returned query is positioned before the first row.
+    // PostgreSQL: when the connection was lost (server restarted, network cut) it is made
+    // again once; a statement on its own then runs again, while a statement inside a
+    // transaction fails with a message saying the unfinished change was not saved.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -67,11 +70,13 @@ public:
     QString sqlMonthDay(const QString& column) const;
 
 private:
-    bool openSqlite();
-    bool openPostgres();
+    // After a failed statement on PostgreSQL: true when the connection itself is gone.
+    bool connectionLost();
+    void noteTransaction(const QString& sql);
 
     ConnectionSettings settings_;
     QString connectionName_;
     QString openError_;
     bool configured_ = false;
+    bool inTransaction_ = false;   // BEGIN seen, COMMIT/ROLLBACK not yet
 };

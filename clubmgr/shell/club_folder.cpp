@@ -46,8 +46,13 @@ bool initClubFolder(const QString& clubDir, QString* error)
     if (!commitTemporaryFile(temp, paths.udlFile(), error))
         return false;
 
+    return writeDefaultClubIni(clubDir, error);
+}
+
+bool writeDefaultClubIni(const QString& clubDir, QString* error)
+{
     // An existing LCXS.ini keeps its values; missing ones get the defaults.
-    const QString ini = paths.iniFile();
+    const QString ini = ClubPaths{QDir(clubDir).absolutePath()}.iniFile();
     if (readIniValue(ini, "Parameter", "CountryRingCode").isEmpty()
         && !writeIniValue(ini, "Parameter", "CountryRingCode", defaultCountryRingCodes())) {
         *error = QString("cannot write %1").arg(ini);

@@ -8,6 +8,9 @@
 // Returns false with a reason in *error.
 bool initClubFolder(const QString& clubDir, QString* error);
 
+// Writes the defaults of LCXS.ini (CountryRingCode, SysID) that the file lacks.
+bool writeDefaultClubIni(const QString& clubDir, QString* error);
+
 // The default country ring codes and system identity written into a new LCXS.ini.
 QString defaultCountryRingCodes();
 QString defaultSysId();

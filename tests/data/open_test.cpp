@@ -67,7 +67,8 @@ TEST(OpenDatabase, PostgresFailureNamesTheServer)
     s.user = "nobody";
     TdmLCXS dm(s);
     EXPECT_FALSE(dm.isOpen());
-    EXPECT_TRUE(dm.openError().contains("clubtest on 127.0.0.1:1")) << dm.openError().toStdString();
+    EXPECT_TRUE(dm.openError().contains("at 127.0.0.1, port 1, database clubtest")) << dm.openError().toStdString();
+    EXPECT_TRUE(dm.openError().contains("not running or cannot be reached")) << dm.openError().toStdString();
 }
 
 TEST(OpenDatabase, ClosedConnectionOpensAgainOnNextUse)

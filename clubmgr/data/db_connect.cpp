@@ -1,0 +1,149 @@
+#include "db_connect.h"
+
+#include "db_error.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+QString describeDatabase(const ConnectionSettings& s)
+{
+    if (s.engine == DbEngine::SQLite)
+        return s.databaseFile;
+    const QString schema = s.schema.isEmpty() ? QString() : QString(" (schema %1)").arg(s.schema);
+    return QString("%1%2 on %3:%4").arg(s.databaseName, schema, s.host).arg(s.port);
+}
+
+QString sqlErrorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+
+QString postgresConnectFailure(const ConnectionSettings& s, const QString& engineText)
+{
+    const QString where = QString("the PostgreSQL server at %1, port %2, database %3").arg(s.host).arg(s.port).arg(s.databaseName);
+    QString text = engineText;
+    // libpq never repeats the password, but a message must not carry it even if some
+    // driver did.
+    if (!s.password.isEmpty())
+        text.replace(s.password, "********");
+    const QString l = text.toLower();
+    QString why;
+    // libpq words every failure "connection to server ... failed: ...", so the login and
+    // database checks come before the unreachable server.
+    if (l.contains("authentication failed") || l.contains("no password supplied") || l.contains("no pg_hba.conf entry")
+        || (l.contains("role") && l.contains("does not exist")))
+        why = QString("the server refused the login of user \"%1\"").arg(s.user);
+    else if (l.contains("database") && l.contains("does not exist"))
+        why = "the database does not exist on that server";
+    else if (l.contains("connection refused") || l.contains("timeout expired") || l.contains("no route to host")
+             || l.contains("could not translate host name") || l.contains("network is unreachable")
+             || l.contains("is the server running") || l.contains("could not connect"))
+        why = "the server is not running or cannot be reached";
+    else
+        why = "the connection failed";
+    text = text.simplified();
+    return QString("Cannot connect to %1: %2 (%3).").arg(where, why, text);
+}
+
+namespace {
+
+bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
+{
+    const QString file = s.databaseFile;
+    const QFileInfo info(file);
+    auto fail = [&](const QString& reason) {
+        *error = QString("Cannot open the club database %1: %2.").arg(file, reason);
+        db.close();
+        return false;
+    };
+    // The SQLite driver would quietly create a missing file; the club file must exist.
+    if (!info.exists())
+        return fail("the file does not exist");
+    if (!info.isFile())
+        return fail("it is not a file");
+    if (!info.isReadable())
+        return fail("the file cannot be read (no permission)");
+    db.setDatabaseName(file);
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    if (!db.open())
+        return fail(sqlErrorText(db.lastError()));
+    QSqlQuery q(db);
+    // The first real read tells whether this is a database at all.
+    if (!q.exec("SELECT count(*) FROM sqlite_master"))
+        return fail(sqlErrorText(q.lastError()));
+    q.finish();
+    if (!q.exec("PRAGMA journal_mode=WAL"))
+        return fail(sqlErrorText(q.lastError()));
+    q.finish();
+    q.exec("PRAGMA synchronous=NORMAL");
+    return true;
+}
+
+bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
+{
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(s.databaseName);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setConnectOptions("connect_timeout=10");
+    if (!db.open()) {
+        *error = postgresConnectFailure(s, sqlErrorText(db.lastError()));
+        return false;
+    }
+    QSqlQuery q(db);
+    // Notices (e.g. "table does not exist, skipping") would only fill the log.
+    q.exec("SET client_min_messages TO WARNING");
+    if (!s.schema.isEmpty()) {
+        // The schema name comes from the club's own configuration; quote it as an identifier.
+        QString ident = s.schema;
+        ident.replace('"', "\"\"");
+        if (!q.exec(QString("SET search_path TO \"%1\"").arg(ident))) {
+            *error = QString("Cannot open the club database %1: %2.").arg(describeDatabase(s), sqlErrorText(q.lastError()));
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool openClubConnection(const QString& name, const ConnectionSettings& s, QString* error)
+{
+    const bool sqlite = s.engine == DbEngine::SQLite;
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name);
+    return sqlite ? openSqlite(db, s, error) : openPostgres(db, s, error);
+}
+
+void dropClubConnection(const QString& name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList existingTables(QSqlDatabase& db, DbEngine engine)
+{
+    QSqlQuery q(db);
+    const QString sql = engine == DbEngine::SQLite
+        ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"
+        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY table_name";
+    if (!q.exec(sql))
+        throw DbError(QString("Cannot read the list of tables: %1").arg(sqlErrorText(q.lastError())));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "udl_file.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// Opening a connection to a club database without judging its content: used by the data
+// module, by --init-db (the database is still empty) and by --copy-to (the target).
+
+// Opens (or opens again) the Qt connection called name on the database the settings
+// describe. SQLite: the file must exist; it is put in WAL mode with a busy time-out.
+// PostgreSQL: the optional schema goes first on the search path. Returns false with a
+// message in *error that names the file, or the server's host, port and database and why
+// the connection failed; the password never appears in it.
+bool openClubConnection(const QString& name, const ConnectionSettings& settings, QString* error);
+
+// Closes and forgets the Qt connection called name.
+void dropClubConnection(const QString& name);
+
+// A short text naming the database: the file, or "DB on HOST:PORT".
+QString describeDatabase(const ConnectionSettings& settings);
+
+// The engine's explanation of a failure: the database's own text when there is one.
+QString sqlErrorText(const QSqlError& error);
+
+// Why a PostgreSQL connection failed, in the words of a club secretary, naming host, port
+// and database: the server down or unreachable, the login refused, the database missing.
+QString postgresConnectFailure(const ConnectionSettings& settings, const QString& engineText);
+
+// The names of the tables in the database (PostgreSQL: in the schema first on the search
+// path). Empty for a new, empty database. Throws DbError when the list cannot be read.
+QStringList existingTables(QSqlDatabase& db, DbEngine engine);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// Copying the rows of every club table from one open connection to another, on either
+// engine, with each value converted by its column's type (see column_convert.h). The
+// caller owns the transactions: the copy is all-or-nothing when the target runs in one.
+
+// What a table holds: its row count and a checksum over its rows that does not depend on
+// the engine or the order in which rows come back.
+struct TableDigest {
+    QString table;
+    qint64 rows = 0;
+    QByteArray checksum;   // SHA-256, hex
+    bool operator==(const TableDigest& o) const { return table == o.table && rows == o.rows && checksum == o.checksum; }
+};
+
+// Reads every club table on db. Throws DbError when a table cannot be read.
+QList<TableDigest> digestClubTables(QSqlDatabase db);
+
+// Inserts every row of every club table of from into the same tables of to (which should
+// be empty). Returns false with a reason naming the table, column and row on the first
+// value or statement that fails.
+bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error);
+
+// Compares the digests of both sides; empty when every table has the same row count and
+// checksum, else which tables differ.
+QString compareClubTables(QSqlDatabase from, QSqlDatabase to);
