@@ -71,7 +71,11 @@ bool copyClubTo(TdmLCXS& dm, const ConnectionSettings& target, QList<TableDigest
         *error = QString("%1 is the club's own database").arg(where);
         return false;
     }
-    const bool newFile = target.engine == DbEngine::SQLite && !QFileInfo::exists(target.databaseFile);
+    if (target.engine == DbEngine::SQLite && QFileInfo::exists(target.databaseFile)) {
+        *error = QString("Cannot copy the club to %1: the file already exists; it is not touched.").arg(where);
+        return false;
+    }
+    const bool newFile = target.engine == DbEngine::SQLite;
     ConnectionSettings writeTo = target;
     if (newFile) {
         // A new file appears complete or not at all.

@@ -16,6 +16,34 @@ bool createClubDatabase(const ConnectionSettings& settings, QString* error)
 
     static QAtomicInt counter;
     const QString name = QString("clubcreate_%1").arg(counter.fetchAndAddOrdered(1));
+    if (settings.engine == DbEngine::SQLite) {
+        // Looked at read-only first: opening for writing would already change the file.
+        QStringList tables;
+        QString reason;
+        {
+            QSqlDatabase ro = QSqlDatabase::addDatabase("QSQLITE", name + "_ro");
+            ro.setDatabaseName(settings.databaseFile);
+            ro.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000");
+            if (!ro.open()) {
+                reason = sqlErrorText(ro.lastError());
+            } else {
+                try {
+                    tables = existingTables(ro, DbEngine::SQLite);
+                } catch (const DbError& e) {
+                    reason = e.message();
+                }
+            }
+        }
+        dropClubConnection(name + "_ro");
+        if (!reason.isEmpty()) {
+            *error = QString("cannot read %1: %2").arg(settings.databaseFile, reason);
+            return false;
+        }
+        if (!tables.isEmpty()) {
+            *error = QString("%1 already exists and holds tables; it is not touched").arg(settings.databaseFile);
+            return false;
+        }
+    }
     bool ok = false;
     if (openClubConnection(name, settings, error)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
