@@ -57,24 +57,22 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
 {
     ImportResult result;
     xlsx::SheetData sheet;
-    if (!xlsx::readFirstWorksheet(path, &sheet, &result.error))
+    xlsx::ReadLimits limits;
+    limits.columns = kColumns.size();  // values beyond column I are not read
+    if (!xlsx::readFirstWorksheet(path, &sheet, &result.error, limits))
         return result;
     result.opened = true;
 
     const bool seven = sheet.columnCount() == 7;
     QHash<QString, QString> ringLofts = selectRingLofts(dm);
     std::vector<ImportAction> actions;
-    for (int r = 1; r < sheet.rowCount(); ++r) {
+    // Rows with nothing in columns A to I are no pigeon, and are not even visited.
+    for (const int r : sheet.filledRows()) {
+        if (r == 0)
+            continue;  // the column names
         QStringList cell;
-        bool blank = true;
-        for (int c = 0; c < 9; ++c) {
+        for (int c = 0; c < kColumns.size(); ++c)
             cell << sheet.text(r, c);
-            blank = blank && cell.back().isEmpty();
-        }
-        for (int c = 9; blank && c < sheet.columnCount(); ++c)
-            blank = sheet.text(r, c).isEmpty();
-        if (blank)
-            continue;  // an empty line inside the sheet is no pigeon
 
         const RingParts parts{cell[1], cell[2], cell[3], cell[4]};
         const QString ringNo = !seven && !cell[7].isEmpty() ? cell[7] : composeImportRing(parts);

@@ -37,7 +37,7 @@ struct ImportResult {
 
 // Reads the first worksheet: exactly seven used columns is the hand-made layout, any other
 // count the exported one (ring number from H when filled, E_Ring from I). Rows 2 to the
-// last used row; a row with no value at all is passed over. A ring number of the same loft
+// last used row; a row with no value in columns A to I is passed over. A ring number of the same loft
 // updates sex, colour (and E_Ring); a free one inserts the pigeon; one that another loft
 // holds is not imported and listed. One transaction; a failing row stops the import and
 // the rows before it stay stored.

@@ -6,18 +6,33 @@
 //
 //   xlsx::SheetData sheet;
 //   QString error;
-//   if (!xlsx::readFirstWorksheet(path, &sheet, &error)) { show(error); return; }
-//   for (int row = 1; row < sheet.rowCount(); ++row) use(sheet.text(row, 0));
+//   xlsx::ReadLimits limits;
+//   limits.columns = 9;                      // only A to I are needed
+//   if (!xlsx::readFirstWorksheet(path, &sheet, &error, limits)) { show(error); return; }
+//   for (int row : sheet.filledRows()) use(sheet.text(row, 0));
 //
 // Rows and columns count from 0. The used area runs from A1 to the last row and the last
-// column that hold a non-empty value; cells that only carry formatting do not count.
+// column that hold a non-empty value, in any column; cells that only carry formatting do
+// not count. Only the texts of the first `columns` columns are kept, and only non-empty
+// ones, so a sheet costs memory for the values a caller reads, not for its area.
+//
+// Hostile files are refused with a message instead of costing unbounded memory or time:
+// see ReadLimits (docs/workbook-import.md).
 
 #include <QString>
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace xlsx {
+
+struct ReadLimits {
+    int columns = 16384;                              // texts kept for columns 0 .. columns-1
+    qint64 maxSheetBytes = 64LL * 1024 * 1024;       // the worksheet and shared strings parts, unpacked
+    qint64 maxStructureBytes = 4LL * 1024 * 1024;    // relationship parts and the workbook part
+    qint64 maxCells = 4'000'000;                      // non-empty cells kept
+    qint64 maxTextChars = 32'000'000;                 // characters of the kept texts
+};
 
 class SheetData {
 public:
@@ -25,25 +40,34 @@ public:
 
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columnCount; }
-    // Empty text for a cell that is absent or outside the used area.
+    // Empty text for a cell that is absent, empty, outside the used area or in a column
+    // that was not kept.
     QString text(int row, int column) const;
+    // The rows that hold a kept non-empty text, in ascending order; every other row reads
+    // as empty.
+    std::vector<int> filledRows() const;
 
-    // Used while reading; cells may come in any order.
+    // Sets one cell; cells may come in any order. An empty text is not stored.
     void setText(int row, int column, const QString& text);
 
 private:
-    struct Row {
-        int index;
-        std::vector<QString> cells;
+    friend class SheetBuilder;
+    struct Cell {
+        int32_t row;
+        int32_t column;
+        uint32_t offset;  // into m_texts
+        uint32_t length;
     };
-    const Row* findRow(int row) const;
+    const Cell* find(int row, int column) const;
 
-    std::vector<Row> m_rows;  // sorted by index
+    std::vector<Cell> m_cells;  // sorted by row, then column; one per cell
+    QString m_texts;            // every kept text, one after the other
     int m_rowCount = 0;
     int m_columnCount = 0;
 };
 
-// false with a message in *error when the file is missing, is not a workbook or is damaged.
-bool readFirstWorksheet(const QString& path, SheetData* sheet, QString* error);
+// false with a message in *error when the file is missing, is not a workbook, is damaged
+// or is over one of the limits; *sheet is then left as it was.
+bool readFirstWorksheet(const QString& path, SheetData* sheet, QString* error, const ReadLimits& limits = {});
 
 }  // namespace xlsx

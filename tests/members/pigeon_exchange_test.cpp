@@ -113,6 +113,18 @@ TEST_P(PigeonExchange, SevenColumnSheetComposesWithTheImportTable)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData WHERE Comment IS NULL AND E_Ring IS NULL"), 4);
 }
 
+// A value far beyond column I is no pigeon: the sheet's last cell (XFD1048576) alone
+// imports nothing, where every row up to it was once visited and that one inserted with an
+// empty loft and ring.
+TEST_P(PigeonExchange, ValuesBeyondColumnIAreNoPigeon)
+{
+    const ImportResult r = importPigeons(*dm, fixture("hostile_last_cell.xlsx"), kNow);
+    ASSERT_TRUE(r.opened) << r.error.toStdString();
+    EXPECT_EQ(r.inserted + r.updated, 0);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 0);
+}
+
 TEST_P(PigeonExchange, ExportedLayoutUsesColumnsHAndI)
 {
     const ImportResult r = importPigeons(*dm, fixture("exported_layout.xlsx"), kNow);
