@@ -42,7 +42,13 @@ void exchange(devsim::LinkCodec& codec, devsim::Device& device, devsim::LinkStat
         for (uint8_t b : out) complete = u.feed(b) == lf::Unframer::Step::Complete;
         if (!complete) std::abort();
         std::vector<uint8_t> body = u.body();
-        lf::Expect expect;  // the PC at 00 00
+        // The device answers to the address the request came from, which a PC may set to
+        // anything; the answer must be addressed to that PC.
+        lf::Expect expect;
+        if (req.from.size() == 2) {
+            expect.station[0] = req.from[0];
+            expect.station[1] = req.from[1];
+        }
         lf::Parsed parsed;
         if (lf::check_body(body.data(), body.size(), expect, {}, parsed) != lf::kOk) std::abort();
         if (parsed.header.code != answer.status || parsed.length != answer.data.size()) std::abort();

@@ -39,6 +39,10 @@ long max_fault_arg(Fault f) {
 }  // namespace
 
 int Controller::start(const std::string& kind, const std::string& link_path) {
+    if (emulators_.size() >= limits_.max_devices)
+        throw std::runtime_error("at most " + std::to_string(limits_.max_devices) +
+                                 " devices run at once on one control connection; stop one first");
+    if (!link_path.empty() && !limits_.links) throw std::runtime_error("link paths are not allowed here");
     auto emu = Emulator::start(kind, link_path);
     const int id = next_id_++;
     emulators_[id] = std::move(emu);
@@ -51,7 +55,23 @@ Emulator* Controller::find(int id) {
     return it == emulators_.end() ? nullptr : it->second.get();
 }
 
+bool Controller::read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLine)
+            line.push_back(static_cast<char>(c));
+        else
+            too_long = true;
+    }
+    return any;
+}
+
 std::string Controller::execute(const std::string& line, bool& quit) {
+    if (line.size() > kMaxLine) return "ERR line longer than " + std::to_string(kMaxLine) + " characters";
     auto words = split(line);
     if (words.empty()) return "ERR empty command";
     int id = current_;

@@ -31,7 +31,12 @@ int main(int argc, char** argv) {
         }
     }
     bool quit = false;
-    for (std::string line; !quit && std::getline(std::cin, line);) {
+    std::string line;
+    for (bool too_long = false; !quit && devsim::Controller::read_line(std::cin, line, too_long);) {
+        if (too_long) {
+            std::cout << "ERR line longer than " << devsim::Controller::kMaxLine << " characters" << std::endl;
+            continue;
+        }
         if (line.empty() || line[0] == '#') continue;
         std::cout << ctl.execute(line, quit) << std::endl;
     }

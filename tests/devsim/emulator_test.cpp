@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "common/crc.h"
@@ -130,6 +132,34 @@ TEST(Emulator, RefusesControlArgumentsOutOfRange) {
     Line line(ctl.find(1)->path());
     line.send(request(0, {0x00}));
     EXPECT_FALSE(line.receive().empty());
+}
+
+// Every device is a pseudo-terminal and a thread: one control connection runs a bounded
+// number at once, and a stopped one makes room again. Overlong lines are refused whole.
+TEST(Emulator, ControlConnectionRunsABoundedNumberOfDevices) {
+    devsim::Controller ctl({.max_devices = 3, .links = false});
+    bool quit = false;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ctl.execute("start echo", quit).rfind("OK", 0), 0u);
+    const std::string refused = ctl.execute("start echo", quit);
+    EXPECT_EQ(refused, "ERR at most 3 devices run at once on one control connection; stop one first");
+    EXPECT_EQ(ctl.execute("@2 stop", quit), "OK");
+    EXPECT_EQ(ctl.execute("start echo", quit).rfind("OK 4 ", 0), 0u);
+    EXPECT_EQ(ctl.execute("stop", quit), "OK");
+    EXPECT_EQ(ctl.execute("start echo /tmp/devsim-not-here", quit), "ERR link paths are not allowed here");
+    EXPECT_EQ(ctl.execute(std::string(devsim::Controller::kMaxLine + 1, 'x'), quit).rfind("ERR line longer", 0), 0u);
+
+    std::istringstream in("stats\n" + std::string(5000, 'y') + "\nquit");
+    std::string line;
+    bool too_long = false;
+    ASSERT_TRUE(devsim::Controller::read_line(in, line, too_long));
+    EXPECT_EQ(line, "stats");
+    ASSERT_TRUE(devsim::Controller::read_line(in, line, too_long));
+    EXPECT_TRUE(too_long);
+    EXPECT_EQ(line.size(), devsim::Controller::kMaxLine);
+    ASSERT_TRUE(devsim::Controller::read_line(in, line, too_long));
+    EXPECT_EQ(line, "quit");
+    EXPECT_FALSE(too_long);
+    EXPECT_FALSE(devsim::Controller::read_line(in, line, too_long));
 }
 
 TEST(Emulator, LinksTheSlaveToAGivenPathAndRemovesItAgain) {
