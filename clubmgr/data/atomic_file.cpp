@@ -1,13 +1,18 @@
 #include "atomic_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +33,75 @@ bool syncPath(const QString& path, bool directory)
     return ok;
 }
 
+// Seconds since the epoch at which process pid started; -1 when that cannot be told.
+qint64 processStartTime(qint64 pid)
+{
+    QFile statFile(QString("/proc/%1/stat").arg(pid));
+    QFile bootFile("/proc/stat");
+    if (!statFile.open(QIODevice::ReadOnly) || !bootFile.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = statFile.readAll();
+    // The command name in parentheses may hold spaces; the fields after it are plain.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    bool ok = false;
+    const qint64 ticks = fields[19].toLongLong(&ok);  // field 22, start time after boot
+    if (!ok)
+        return -1;
+    qint64 bootTime = -1;
+    for (const QByteArray& line : bootFile.readAll().split('\n'))
+        if (line.startsWith("btime "))
+            bootTime = line.mid(6).trimmed().toLongLong();
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || hz <= 0)
+        return -1;
+    return bootTime + ticks / hz;
+}
+
+// Whether the process that named a temporary file may still be writing it.
+bool writerMayBeRunning(qint64 pid, const QString& path)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    const qint64 started = processStartTime(pid);
+    // A process with that number that started after the file's last change (its inode
+    // change time, which no one can set back) cannot have written it: the number was
+    // reused. Boot time is known to the second, hence the margin.
+    return started < 0 || started <= qint64(st.st_ctime) + 1;
+}
+
 } // namespace
+
+int removeStaleTemporaryFiles(const QString& folder, const std::function<bool(const QString&)>& ours)
+{
+    static const QRegularExpression pattern("^(.+)\\.(\\d+)-\\d+\\.part$");
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.part"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto m = pattern.match(name);
+        if (!m.hasMatch() || !ours(m.captured(1)))
+            continue;
+        const QString path = dir.filePath(name);
+        if (writerMayBeRunning(m.captured(2).toLongLong(), path))
+            continue;
+        if (QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}
+
+int removeStaleTemporaryFilesOf(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    return removeStaleTemporaryFiles(info.absolutePath(), [&](const QString& base) { return base == name; });
+}
 
 void setBeforeCommitHookForTesting(std::function<bool(const QString&)> hook)
 {

@@ -13,6 +13,14 @@
 // A fresh temporary name next to target ("<target>.<pid>-<n>.part").
 QString temporaryNameFor(const QString& target);
 
+// Temporary files that a run killed before its rename left behind ("<name>.<pid>-<n>.part"
+// in folder, for each name that `ours` accepts) are removed; a file whose writer may still
+// be running is kept: one whose process is alive and started before the file last changed.
+// Returns how many files were removed.
+int removeStaleTemporaryFiles(const QString& folder, const std::function<bool(const QString& name)>& ours);
+// The same for the temporary files of one target.
+int removeStaleTemporaryFilesOf(const QString& target);
+
 // Renames tempPath over target (replacing it), after flushing tempPath to disk.
 // On failure removes tempPath. Returns false with a reason in *error.
 bool commitTemporaryFile(const QString& tempPath, const QString& target, QString* error);

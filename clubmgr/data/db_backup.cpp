@@ -135,6 +135,9 @@ QDateTime databaseLastModified(const TdmLCXS& dm)
 
 bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QDateTime& fileTime)
 {
+    // Backups killed while copying left their temporary files beside the target.
+    removeStaleTemporaryFiles(QFileInfo(target).absolutePath(),
+                              [](const QString& name) { return name.endsWith(".bak", Qt::CaseInsensitive); });
     const QString temp = temporaryNameFor(target);
     auto fail = [&](const QString& reason) {
         QFile::remove(temp);
@@ -184,13 +187,14 @@ QString checkBackupFile(const QString& path)
     }
     SideConnection c(path, true);
     if (!c.ok())
-        return c.error();
+        return QString("%1 cannot be opened as a database: %2").arg(path, c.error());
     QSqlDatabase db = c.db();
     QSqlQuery q(db);
     if (!q.exec("PRAGMA quick_check") || !q.next())
-        return QString("%1 is not a club database: %2").arg(path, sqlError(q));
+        return QString("%1 is damaged or not a club database: %2").arg(path, sqlError(q).section('\n', 0, 0));
+    // The check lists every problem it finds, many lines of them: the user needs one sentence.
     if (q.value(0).toString() != "ok")
-        return QString("%1 is damaged: %2").arg(path, q.value(0).toString());
+        return QString("%1 is damaged (the database check finds errors in it) and cannot be restored").arg(path);
     q.finish();
     const QString problem = checkClubSchema(db);
     if (!problem.isEmpty())

@@ -1,7 +1,9 @@
 #include "db_connect.h"
 
+#include "club_schema.h"
 #include "db_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,7 +55,7 @@ QString postgresConnectFailure(const ConnectionSettings& s, const QString& engin
 
 namespace {
 
-bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
+bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error, bool clubOnly)
 {
     const QString file = s.databaseFile;
     const QFileInfo info(file);
@@ -69,6 +71,16 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
         return fail("it is not a file");
     if (!info.isReadable())
         return fail("the file cannot be read (no permission)");
+    if (clubOnly) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail("the file cannot be read: " + f.errorString());
+        const QByteArray header = f.read(16);
+        if (header.isEmpty())
+            return fail("the file is empty, not a club database");
+        if (header != QByteArray("SQLite format 3\0", 16))
+            return fail("the file is not a database");
+    }
     db.setDatabaseName(file);
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
     if (!db.open())
@@ -78,6 +90,11 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
     if (!q.exec("SELECT count(*) FROM sqlite_master"))
         return fail(sqlErrorText(q.lastError()));
     q.finish();
+    if (clubOnly) {
+        const QString problem = checkClubSchema(db);
+        if (!problem.isEmpty())
+            return fail("it is not a club database (" + problem + ")");
+    }
     if (!q.exec("PRAGMA journal_mode=WAL"))
         return fail(sqlErrorText(q.lastError()));
     q.finish();
@@ -115,12 +132,12 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
 
 } // namespace
 
-bool openClubConnection(const QString& name, const ConnectionSettings& s, QString* error)
+bool openClubConnection(const QString& name, const ConnectionSettings& s, QString* error, bool clubOnly)
 {
     const bool sqlite = s.engine == DbEngine::SQLite;
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name);
-    return sqlite ? openSqlite(db, s, error) : openPostgres(db, s, error);
+    return sqlite ? openSqlite(db, s, error, clubOnly) : openPostgres(db, s, error);
 }
 
 void dropClubConnection(const QString& name)

@@ -14,7 +14,11 @@
 // PostgreSQL: the optional schema goes first on the search path. Returns false with a
 // message in *error that names the file, or the server's host, port and database and why
 // the connection failed; the password never appears in it.
-bool openClubConnection(const QString& name, const ConnectionSettings& settings, QString* error);
+// With clubOnly, a SQLite file is first checked to be a club database (its header, then
+// every table and column) and refused untouched otherwise: the switch to WAL mode would
+// rewrite the header of any file, and SQLite would make an empty file a database.
+bool openClubConnection(const QString& name, const ConnectionSettings& settings, QString* error,
+                        bool clubOnly = false);
 
 // Closes and forgets the Qt connection called name.
 void dropClubConnection(const QString& name);

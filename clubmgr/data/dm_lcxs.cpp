@@ -1,5 +1,6 @@
 #include "dm_lcxs.h"
 
+#include "atomic_file.h"
 #include "club_schema.h"
 #include "db_connect.h"
 
@@ -97,7 +98,7 @@ bool TdmLCXS::open()
         return false;
     openError_.clear();
     inTransaction_ = false;
-    if (!openClubConnection(connectionName_, settings_, &openError_))
+    if (!openClubConnection(connectionName_, settings_, &openError_, true))
         return false;
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString schemaProblem = checkClubSchema(db);
@@ -106,6 +107,9 @@ bool TdmLCXS::open()
         close();
         return false;
     }
+    // A restore killed before its rename left a full copy beside the database.
+    if (settings_.engine == DbEngine::SQLite)
+        removeStaleTemporaryFilesOf(settings_.databaseFile);
     return true;
 }
 

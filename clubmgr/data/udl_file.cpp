@@ -132,9 +132,24 @@ bool readUdlFile(const QString& path, ConnectionSettings* out, QString* error)
         *error = QString("the connection file %1 cannot be read: %2").arg(QFileInfo(path).absoluteFilePath(), f.errorString());
         return false;
     }
+    const QString where = QFileInfo(path).absoluteFilePath();
+    // A connection text is a line or two; anything far larger is not one.
+    constexpr qint64 kMaxUdlBytes = 64 * 1024;
+    if (f.size() > kMaxUdlBytes) {
+        *error = QString("the connection file %1 is not usable: it is larger than 64 KB").arg(where);
+        return false;
+    }
+    const QString text = decodeUdl(f.read(kMaxUdlBytes));
+    // A NUL would cut the file name short where the system takes it, and open another file.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        *error = QString("the connection file %1 is not usable: it holds a NUL byte (at character %2)")
+                     .arg(where)
+                     .arg(nul + 1);
+        return false;
+    }
     QString reason;
-    if (!parseUdlText(decodeUdl(f.readAll()), QFileInfo(path).absolutePath(), out, &reason)) {
-        *error = QString("the connection file %1 is not usable: %2").arg(QFileInfo(path).absoluteFilePath(), reason);
+    if (!parseUdlText(text, QFileInfo(path).absolutePath(), out, &reason)) {
+        *error = QString("the connection file %1 is not usable: %2").arg(where, reason);
         return false;
     }
     return true;

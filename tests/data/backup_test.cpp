@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class BackupTest : public EngineTest {
@@ -83,7 +86,61 @@ TEST_P(BackupTest, InterruptedBackupLeavesThePreviousFileIntact)
     EXPECT_TRUE(QDir(club().root()).entryList({"*.part"}).isEmpty());
 }
 
+// A backup killed while copying left its temporary file; the next backup removes it (and
+// only files of that pattern whose writer has ended).
+TEST_P(BackupTest, NextBackupRemovesTemporaryFilesOfKilledOnes)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QStringList stale{file(QString("Volaro_Europe.bak.%1-1.part").arg(ended)),
+                            file(QString("Volaro_Europe_20260101.bak.%1-3.part").arg(ended))};
+    const QStringList kept{file(QString("Volaro_Europe.bak.%1-2.part").arg(::getpid())),
+                           file(QString("letter.doc.%1-1.part").arg(ended)), file("Volaro_Europe.bak.part")};
+    for (const QString& path : stale + kept) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cut short");
+    }
+    QString error;
+    ASSERT_TRUE(backupDatabase(dm(), file("Volaro_Europe.bak"), &error)) << error.toStdString();
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 INSTANTIATE_ON_ENGINES(BackupTest);
+
+// A damaged backup is refused in one sentence that names the file, however many problems
+// the database check lists.
+TEST(BackupCheck, DamagedFileIsOneSentence)
+{
+    TempClub club;
+    ASSERT_TRUE(club.ok());
+    for (int i = 0; i < 400; ++i)
+        club.dm().insertRow("LCX_LoftData", {{"LoftNo", QString::number(i)}, {"LoftName", QString(200, 'x')}});
+    const QString bak = club.root() + "/damaged.Bak";
+    QString error;
+    ASSERT_TRUE(backupDatabase(club.dm(), bak, &error));
+    {
+        // Scribble over the pages after the first few: the header stays, the tables break.
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 40960);
+        for (qint64 at = 8192; at < f.size(); at += 4096) {
+            f.seek(at + 100);
+            f.write(QByteArray(600, '\x5a'));
+        }
+    }
+    const QString problem = checkBackupFile(bak);
+    EXPECT_TRUE(problem.contains(bak)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("damaged")) << problem.toStdString();
+    EXPECT_FALSE(problem.contains('\n')) << problem.toStdString();
+    EXPECT_FALSE(restoreDatabase(club.dm(), bak, &error));
+    EXPECT_EQ(error, problem);
+}
 
 // On SQLite the restore renames a checked copy over the database file.
 TEST(SqliteRestore, ReplacesTheFileAndLeavesNoLeftovers)

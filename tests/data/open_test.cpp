@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +58,68 @@ TEST(OpenDatabase, FailuresNameTheFileAndTheReason)
     TdmLCXS noUdl(dir.filePath("LCXS.udl"));
     EXPECT_FALSE(noUdl.isOpen());
     EXPECT_TRUE(noUdl.openError().contains("LCXS.udl"));
+}
+
+// A file refused as a club database is left byte for byte as it was: no WAL switch, no
+// header written into an empty file, no log files beside it.
+TEST(OpenDatabase, RefusedFilesAreNeverTouched)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.mdb");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString foreign = dir.filePath("foreign.mdb");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE pigeons (ring TEXT)");
+        QSqlQuery(db).exec("INSERT INTO pigeons VALUES ('NL1598')");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    for (const QString& path : {empty, foreign}) {
+        const QByteArray before = bytes(path);
+        {
+            TdmLCXS dm(sqliteSettings(path));
+            EXPECT_FALSE(dm.isOpen());
+            EXPECT_TRUE(dm.openError().contains("not a club database")) << dm.openError().toStdString();
+            EXPECT_TRUE(dm.openError().contains(path));
+        }
+        EXPECT_EQ(bytes(path), before) << path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+    }
+}
+
+// Opening the club removes the full copy a restore killed before its rename left behind,
+// but not a temporary file whose writer is still running.
+TEST(OpenDatabase, RemovesTemporaryCopiesOfEndedRuns)
+{
+    TempClub club;
+    ASSERT_TRUE(club.ok()) << club.error().toStdString();
+    const QString db = club.paths().databaseFile();
+    // A process that has ended: a child that exits at once.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString stale = QString("%1.%2-1.part").arg(db).arg(ended);
+    const QString running = QString("%1.%2-1.part").arg(db).arg(::getpid());
+    const QString foreign = club.paths().clubDir + QString("/notes.txt.%1-1.part").arg(ended);
+    for (const QString& path : {stale, running, foreign}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    club.reopen();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));   // this process, started before the file changed
+    EXPECT_TRUE(QFileInfo::exists(foreign));   // not one of ours
 }
 
 TEST(OpenDatabase, PostgresFailureNamesTheServer)

@@ -77,6 +77,34 @@ TEST(UdlFile, ReadsUtf16FilesAndNamesMissingOnes)
     EXPECT_TRUE(error.contains("does not exist"));
 }
 
+// A NUL byte would cut the file name short where the system takes it: the file is refused
+// with one sentence naming it and the reason, not opened as another database.
+TEST(UdlFile, RefusesNulBytesAndOversizedFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LCXS.udl");
+    struct Case {
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {QByteArray("Provider=SQLite;Data Source=.\\Volaro_Europe.mdb\0.bak\r\n", 48), "NUL byte"},
+        {QByteArray("Provider=SQLite;Data Source=.\\Volaro_Europe.mdb\r\n") + QByteArray(70000, ';'),
+         "larger than 64 KB"},
+    };
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ConnectionSettings s;
+        QString error;
+        EXPECT_FALSE(readUdlFile(path, &s, &error)) << c.reason;
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_FALSE(error.contains('\n'));
+    }
+}
+
 TEST(UdlFile, WrittenTextsReadBack)
 {
     ConnectionSettings s;
