@@ -21,8 +21,8 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
     const QString raceLat = race->liberLat.toString();
     // A bad liberation point is reported once, not once per loft; every loft then gets 0.
     QStringList raceErrors;
-    const CoordinateResult lat = ParseCoordinate(raceLat);
-    const CoordinateResult lon = ParseCoordinate(raceLon);
+    const CoordinateResult lat = ParseCoordinate(raceLat, CoordinateAxis::Latitude);
+    const CoordinateResult lon = ParseCoordinate(raceLon, CoordinateAxis::Longitude);
     for (const CoordinateResult* c : {&lat, &lon})
         if (!c->error.isEmpty()) report.messages.append(c->error);
     const bool raceOk = lat.ok && lon.ok;

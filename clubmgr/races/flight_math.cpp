@@ -50,7 +50,7 @@ int wholeSecondOfDay(const QTime& t) {
 
 }  // namespace
 
-CoordinateResult ParseCoordinate(const QString& text) {
+CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis) {
     CoordinateResult r;
     QString s = text.trimmed();
     if (s.isEmpty() || isBlankMask(s)) return r;
@@ -99,8 +99,23 @@ CoordinateResult ParseCoordinate(const QString& text) {
             return r;
         }
     }
+    // A field out of its range names that field; a whole value beyond the pole or the
+    // date line names the degrees.
+    if (axis == CoordinateAxis::FromLetter)
+        axis = signChar == QLatin1Char('N') || signChar == QLatin1Char('S') ? CoordinateAxis::Latitude
+                                                                            : CoordinateAxis::Longitude;
+    const double limit = axis == CoordinateAxis::Latitude ? 90.0 : 180.0;
+    const double degrees = values[0] + values[1] / 60.0 + values[2] / 3600.0;
+    const bool inRange[3] = {values[0] >= 0 && degrees <= limit, values[1] >= 0 && values[1] < 60,
+                             values[2] >= 0 && values[2] < 60};
+    for (int f = 0; f < 3; ++f) {
+        if (!inRange[f]) {
+            r.error = QStringLiteral("Value out of range in %1 field in string %2").arg(QLatin1String(names[f]), text);
+            return r;
+        }
+    }
     r.ok = true;
-    r.degrees = sign * (values[0] + values[1] / 60.0 + values[2] / 3600.0);
+    r.degrees = sign * degrees;
     return r;
 }
 
@@ -111,7 +126,8 @@ int LoftDistanceMetres(const QString& loftLon, const QString& loftLat, const QSt
     double v[4] = {0, 0, 0, 0};
     bool allOk = true;
     for (int i = 0; i < 4; ++i) {
-        const CoordinateResult c = ParseCoordinate(*texts[i]);
+        const CoordinateResult c =
+            ParseCoordinate(*texts[i], i % 2 == 0 ? CoordinateAxis::Latitude : CoordinateAxis::Longitude);
         if (!c.ok) {
             allOk = false;
             if (errors && !c.error.isEmpty()) errors->append(c.error);

@@ -17,13 +17,20 @@ namespace club {
 struct CoordinateResult {
     bool ok = false;
     double degrees = 0.0;   // signed decimal degrees, east and north positive
-    QString error;          // the "Invalid character in ..." text when a field is not a number
+    QString error;          // the "Invalid character in ..." text when a field is not a number,
+                            // "Value out of range in ..." when it is not a coordinate's number
 };
+
+// Which coordinate a text is: a latitude reaches 90 degrees, a longitude 180. FromLetter
+// takes it from an N or S (latitude) or E or W (longitude), and allows 180 without one.
+enum class CoordinateAxis { FromLetter, Latitude, Longitude };
 
 // Reads a coordinate text such as E005'47:30, 005'47:30E, -005'47:30 or N051'12:07.35.
 // Empty texts, untouched entry masks and zero whole degrees after a hemisphere letter are
-// "not given": ok is false and error stays empty.
-CoordinateResult ParseCoordinate(const QString& text);
+// "not given": ok is false and error stays empty. Minutes and seconds run from 0 to below
+// 60, and the whole value stays within the axis's range; anything else is refused with
+// "Value out of range in <field> field in string <text>".
+CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis = CoordinateAxis::FromLetter);
 
 // Distance in whole metres from a loft to a liberation point, 0 when it cannot be computed.
 // Messages of coordinates with bad characters are appended to `errors` when given.

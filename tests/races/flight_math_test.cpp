@@ -42,6 +42,19 @@ TEST(ParseCoordinate, TableOfForms) {
         {"E0X5'47:30", false, 0, "Invalid character in degrees field in string E0X5'47:30"},
         {" E005'4x:30", false, 0, "Invalid character in minutes field in string  E005'4x:30"},
         {"N051'12:0a.35", false, 0, "Invalid character in seconds field in string N051'12:0a.35"},
+        // numbers no coordinate has: beyond a pole or the date line, 60 minutes or seconds
+        {"N999'99:99", false, 0, "Value out of range in degrees field in string N999'99:99"},
+        {"N090'00:00", true, 90.0, ""},
+        {"S090'00:01", false, 0, "Value out of range in degrees field in string S090'00:01"},
+        {"E180'00:00", true, 180.0, ""},
+        {"W180'00:00.01", false, 0, "Value out of range in degrees field in string W180'00:00.01"},
+        {"181", false, 0, "Value out of range in degrees field in string 181"},
+        {"E005'60:00", false, 0, "Value out of range in minutes field in string E005'60:00"},
+        {"N051'12:60.00", false, 0, "Value out of range in seconds field in string N051'12:60.00"},
+        {"N051'12:59.99", true, 51.0 + 12 / 60.0 + 59.99 / 3600.0, ""},
+        {"E005'-1:00", false, 0, "Value out of range in minutes field in string E005'-1:00"},
+        {"--005'00:00", false, 0, "Value out of range in degrees field in string --005'00:00"},
+        {"E1e308'00:00", false, 0, "Value out of range in degrees field in string E1e308'00:00"},
     };
     for (const CoordCase& c : cases) {
         const CoordinateResult r = ParseCoordinate(QString::fromUtf8(c.text));
@@ -80,6 +93,9 @@ TEST(LoftDistanceMetres, TableOfCases) {
         {"E004'24:10.50", "N051'12:07.35", "    '  :  ", "    '  :  ", 0, 0},
         {"E0X4'24:10.50", "N051'12:07.35", "E002'30:00", "N049'00:00", 0, 1},
         {"E0X4'24:10.50", "N051'12:07.35", "E002'30:00", "N0Y9'00:00", 0, 2},
+        // a latitude field holds at most 90 degrees, whatever its letter says
+        {"E004'24:10.50", "E091'00:00.00", "E002'30:00", "N049'00:00", 0, 1},
+        {"E004'24:10.50", "N051'12:07.35", "E002'30:00", "N049'60:00", 0, 1},
     };
     for (const DistCase& c : cases) {
         QStringList errors;
