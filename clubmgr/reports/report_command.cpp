@@ -1,6 +1,7 @@
 #include "report_command.h"
 
 #include "db_error.h"
+#include "race_option.h"
 #include "report_sources.h"
 
 #include <QCommandLineParser>
@@ -144,11 +145,18 @@ int runReportCommand(const QCommandLineParser& parser, TdmLCXS& dm)
         complain(QStringLiteral("Unknown report \"%1\" (use %2).").arg(name, reportCommandNames().join(", ")));
         return 2;
     }
-    const QString race = parser.value(raceOption()).trimmed();
+    QString race;
     const QString loft = parser.value(loftOption()).trimmed();
-    if (it->needsRace && race.isEmpty()) {
+    if (it->needsRace && parser.value(raceOption()).trimmed().isEmpty()) {
         complain(QStringLiteral("The report %1 needs --race CODE.").arg(name));
         return 2;
+    }
+    if (it->needsRace) {
+        QString error;
+        if (!parseRaceOption(parser.value(raceOption()), &race, &error)) {
+            complain(error);
+            return 2;
+        }
     }
     if (it->needsLoft && loft.isEmpty()) {
         complain(QStringLiteral("The report %1 needs --loft LOFTNO.").arg(name));

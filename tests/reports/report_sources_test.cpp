@@ -218,6 +218,11 @@ TEST(ReportCommand, PrintsEveryReportOfAClubToPdf)
     EXPECT_TRUE(errors.contains("No race with the code 9Z9Z0101")) << errors.toStdString();
     EXPECT_EQ(run({"--report", "race-entry", "--race", "1A2B0819", "--pdf", "x.pdf"}, &errors), 2);
     EXPECT_TRUE(errors.contains("needs --loft")) << errors.toStdString();
+    // Forms that are no race code are a wrong option, said in one sentence.
+    for (const char* race : {"1A2B / 08 / 19", "1A2B /", "1A2B\t0819", "1A2B0819XYZ"}) {
+        EXPECT_EQ(run({"--report", "race-result", "--race", race, "--pdf", "x.pdf"}, &errors), 2) << race;
+        EXPECT_TRUE(errors.contains("is not a race code")) << errors.toStdString();
+    }
     EXPECT_EQ(run({"--report", "nonsense", "--pdf", "x.pdf"}, &errors), 2);
     EXPECT_EQ(run({"--report", "race-list", "--pdf", out.filePath("no/such/dir/x.pdf")}, &errors), 1);
     EXPECT_TRUE(errors.contains("Cannot write")) << errors.toStdString();
