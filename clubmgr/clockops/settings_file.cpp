@@ -33,7 +33,9 @@ QString ReadIniValue(const QString &iniPath, const QString &section, const QStri
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fallback;
-    QTextStream in(&file);
+    // LCXS.ini holds a few lines: what lies beyond its first megabyte is not read.
+    const QByteArray head = file.read(1024 * 1024);
+    QTextStream in(head);
     bool inSection = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();

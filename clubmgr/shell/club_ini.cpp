@@ -3,16 +3,26 @@
 #include "atomic_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
+
+// LCXS.ini holds a few lines; a file far larger is not one, and is neither read whole nor
+// rewritten (which would cut it).
+constexpr qint64 kMaxIniBytes = 1024 * 1024;
+
+bool tooLarge(const QString& path)
+{
+    return QFileInfo(path).size() > kMaxIniBytes;
+}
 
 QStringList readLines(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.read(kMaxIniBytes));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace("\r\n", "\n");
@@ -50,6 +60,8 @@ QString readIniValue(const QString& path, const QString& section, const QString&
 
 bool writeIniValue(const QString& path, const QString& section, const QString& key, const QString& value)
 {
+    if (tooLarge(path))
+        return false;
     QStringList lines = readLines(path);
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
