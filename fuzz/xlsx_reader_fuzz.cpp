@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -40,12 +39,11 @@ QString packParts(const uint8_t* data, size_t size)
     zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_TRUNCATE | ZIP_CREATE, &code);
     if (!z)
         std::abort();
+    // libzip reads the bytes when the archive is closed; they live until then.
+    QList<QByteArray> texts;
     for (int i = 0; i < 5; ++i) {
-        const QByteArray text = i < parts.size() ? parts[i] : QByteArray(kDefaults[i]);
-        // libzip copies the bytes when the archive is closed; keep them alive until then.
-        void* copy = std::malloc(size_t(text.size()) + 1);
-        std::memcpy(copy, text.constData(), size_t(text.size()));
-        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(text.size()), 1);
+        texts.append(i < parts.size() ? QByteArray(parts[i].constData(), parts[i].size()) : QByteArray(kDefaults[i]));
+        zip_source_t* src = zip_source_buffer(z, texts.last().constData(), zip_uint64_t(texts.last().size()), 0);
         if (!src || zip_file_add(z, kPartNames[i], src, ZIP_FL_OVERWRITE) < 0)
             std::abort();
     }

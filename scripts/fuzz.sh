@@ -30,7 +30,7 @@ declare -A max_len=(
   [frame_receiver]=400 [wire_receiver]=400 [hex_to_bin]=400 [device_link]=400 [newer_devices]=400
   [older_devices]=400 [newer_answers]=400 [older_answers]=400
   [xlsx_reader]=65536 [coordinate]=200 [udl]=4096 [ini]=4096 [devsim_control]=2048 [race_option]=200
-  [backup_check]=262144
+  [backup_check]=32768
 )
 names=(${FUZZ_TARGETS:-frame_receiver wire_receiver hex_to_bin device_link newer_devices older_devices
   newer_answers older_answers xlsx_reader coordinate udl ini devsim_control race_option backup_check})

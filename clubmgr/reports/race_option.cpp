@@ -1,17 +1,32 @@
 #include "race_option.h"
 
+#include <QStringList>
+
 namespace club::reports {
+
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+        || c.category() == QChar::Other_Surrogate || c.category() == QChar::Other_NotAssigned;
+}
+
+}  // namespace
 
 bool parseRaceOption(const QString& text, QString* code, QString* error)
 {
     auto refuse = [&](const QString& why) {
-        *error = QStringLiteral("--race \"%1\" is not a race code (1A2B0819 or \"1A2B / 0819\"): %2.")
-                     .arg(text.left(40), why);
+        // The text as given, but on one line and of a readable length.
+        QString shown = text.left(40);
+        for (QChar& c : shown)
+            if (isControl(c))
+                c = QLatin1Char('?');
+        *error = QStringLiteral("--race \"%1\" is not a race code (1A2B0819 or \"1A2B / 0819\"): %2.").arg(shown, why);
         return false;
     };
     for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-            || c.category() == QChar::Other_Surrogate || c.category() == QChar::Other_NotAssigned)
+        if (isControl(c))
             return refuse(QStringLiteral("it holds a control character"));
     const QString t = text.trimmed();
     if (t.isEmpty())
