@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace clockops {
 
 namespace {
@@ -34,7 +36,7 @@ QString ReadIniValue(const QString &iniPath, const QString &section, const QStri
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fallback;
     // LCXS.ini holds a few lines: what lies beyond its first megabyte is not read.
-    const QByteArray head = file.read(1024 * 1024);
+    const QByteArray head = file.read(std::min<qint64>(file.size(), 1024 * 1024));
     QTextStream in(head);
     bool inSection = false;
     while (!in.atEnd()) {

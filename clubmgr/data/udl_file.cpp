@@ -139,7 +139,7 @@ bool readUdlFile(const QString& path, ConnectionSettings* out, QString* error)
         *error = QString("the connection file %1 is not usable: it is larger than 64 KB").arg(where);
         return false;
     }
-    const QString text = decodeUdl(f.read(kMaxUdlBytes));
+    const QString text = decodeUdl(f.readAll());
     // A NUL would cut the file name short where the system takes it, and open another file.
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
         *error = QString("the connection file %1 is not usable: it holds a NUL byte (at character %2)")

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // LCXS.ini holds a few lines; a file far larger is not one, and is neither read whole nor
@@ -22,7 +24,8 @@ QStringList readLines(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.read(kMaxIniBytes));
+    // Asking for no more than the file holds: QFile::read sets aside all it is asked for.
+    QString text = QString::fromUtf8(f.read(std::min(f.size(), kMaxIniBytes)));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace("\r\n", "\n");
