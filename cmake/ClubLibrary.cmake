@@ -11,13 +11,31 @@ function(club_device_library target)
   cmake_parse_arguments(ARG "" "MAP;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_libraries(${target} PUBLIC devstatus)
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${ARG_MAP}" "-Wl,-Bsymbolic" "-Wl,--no-undefined")
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ARG_MAP})
   if(ARG_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()
+
+# club_device_package(<target> HEADER <public header> DESCRIPTION <text> [REQUIRES <pc>...])
+# Installs a device library's public header (beside devstatus.h, in include/volaro) and a
+# pkg-config file named after the library, so that other programs build on it with
+#   cc prog.c $(pkg-config --cflags --libs <target>)
+# REQUIRES names the link library whose IFD_OpenPort opens the ports the exports take.
+function(club_device_package target)
+  cmake_parse_arguments(ARG "" "HEADER;DESCRIPTION" "REQUIRES" ${ARGN})
+  install(FILES ${ARG_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/volaro)
+  set(PC_NAME ${target})
+  set(PC_LIB ${target})
+  set(PC_DESCRIPTION "${ARG_DESCRIPTION}")
+  string(REPLACE ";" ", " PC_REQUIRES "${ARG_REQUIRES}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
 # club_gtest(<target> SOURCES ... LIBS ... [LABELS ...])

@@ -1,15 +1,21 @@
 // One command exchange of a 20-byte request and a 60-byte answer, set beside the time the
 // same frames take on a real line at 115200 baud (10 bits per byte).
 //
-//   RoundTripOverPty  the whole exchange through IFD_RunCmd against the emulated device.
-//                     "CPU" is the calling thread's time: the library's own work, system
-//                     calls included; the emulator runs on its own thread.
+//   RoundTripOverPty  the whole exchange through IFD_RunCmd against the emulated device,
+//                     which writes each answer at once. "CPU" is the calling thread's
+//                     time: the library's own work, system calls included; the emulator
+//                     runs on its own thread.
+//   RoundTripPaced    the same with the emulator pacing the line at 115200 baud: the
+//                     answer arrives one character per wake-up, as on a real line, and the
+//                     link waits for the rest of a frame at the line's speed.
 //   FrameWorkOnly     the same exchange without a line: build the request frame, and
 //                     receive and check the answer frame from memory.
 // Counters: line_us = line time of both frames; lib_share_pct = the calling thread's
-// CPU time per exchange as a share of that line time (target: under 5%).
+// CPU time per exchange as a share of that line time (target: under 1%); waits = the
+// calling thread's blocking waits per exchange (voluntary context switches).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstring>
@@ -38,11 +44,18 @@ double thread_cpu_us() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-void report(benchmark::State& state, double cpu_us, size_t req_wire, size_t ans_wire) {
+long thread_waits() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+void report(benchmark::State& state, double cpu_us, size_t req_wire, size_t ans_wire, long waits = -1) {
     const double line = line_time_us(req_wire, ans_wire);
-    const double per = state.iterations() ? cpu_us / double(state.iterations()) : 0.0;
+    const double n = state.iterations() ? double(state.iterations()) : 1.0;
     state.counters["line_us"] = line;
-    state.counters["lib_share_pct"] = 100.0 * per / line;
+    state.counters["lib_share_pct"] = 100.0 * cpu_us / n / line;
+    if (waits >= 0) state.counters["waits"] = double(waits) / n;
 }
 
 void request_block(uint8_t* req) {
@@ -53,8 +66,9 @@ void request_block(uint8_t* req) {
     req[3] = kAnswerData;
 }
 
-void RoundTripOverPty(benchmark::State& state) {
+void round_trip(benchmark::State& state, long line_speed) {
     auto emu = devsim::Emulator::start("echo");
+    emu->set_line_speed(line_speed);
     const uint32_t h = IFD_OpenPort(emu->path().c_str(), "baud=115200;timeout=2000");
     if (!h) {
         state.SkipWithError("cannot open the emulated port");
@@ -64,6 +78,7 @@ void RoundTripOverPty(benchmark::State& state) {
     request_block(req);
     uint8_t ans[PL_ANSWER_BLOCK_SIZE];
     const double cpu0 = thread_cpu_us();
+    const long waits0 = thread_waits();
     for (auto _ : state) {
         uint8_t flags = 0x01;
         if (!IFD_RunCmd(h, &flags, req, ans) || ans[2] != kAnswerData) {
@@ -72,10 +87,15 @@ void RoundTripOverPty(benchmark::State& state) {
         }
     }
     const double cpu = thread_cpu_us() - cpu0;
-    report(state, cpu, 2 + 8 + kRequestData + 1, 2 + 8 + kAnswerData + 1);
+    report(state, cpu, 2 + 8 + kRequestData + 1, 2 + 8 + kAnswerData + 1, thread_waits() - waits0);
     IFD_ClosePort(h);
 }
+
+void RoundTripOverPty(benchmark::State& state) { round_trip(state, 0); }
 BENCHMARK(RoundTripOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void RoundTripPaced(benchmark::State& state) { round_trip(state, 115200); }
+BENCHMARK(RoundTripPaced)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 struct Feed {
     const uint8_t* p;

@@ -58,6 +58,17 @@ Unframer::Step Unframer::feed(uint8_t byte) {
     return Step::Stored;
 }
 
+size_t still_needed(const uint8_t* body, size_t len, const BodyLayout& layout) {
+    size_t whole = layout.header + 1;  // header, no data, CRC
+    if (len >= layout.length_at + layout.length_bytes) {
+        size_t n = body[layout.length_at];
+        if (layout.length_bytes == 2) n |= size_t(body[layout.length_at + 1]) << 8;
+        whole += n;
+    }
+    if (whole > layout.max_body) whole = layout.max_body;
+    return (whole > len ? whole - len : 0) + 1;  // and the closing 17
+}
+
 void pad_region(std::vector<uint8_t>& body, size_t region_start) {
     const size_t len = body.size() - region_start;
     if (len % 8 == 0) return;

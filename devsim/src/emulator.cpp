@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <cstring>
 
@@ -100,6 +103,8 @@ Emulator::~Emulator() {
     ::close(wake_);
 }
 
+void Emulator::set_line_speed(long baud) { line_baud_ = baud > 0 ? baud : 0; }
+
 void Emulator::arm(const FaultSpec& fault) {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_.push_back(fault);
@@ -136,6 +141,9 @@ Bytes Emulator::last_written() const {
 }
 
 void Emulator::run() {
+    // Paced characters are due every few tens of microseconds; the default timer slack of
+    // this thread (50 us) would stretch every one of them.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     uint8_t buf[512];
     std::vector<Request> requests;
     for (;;) {
@@ -146,6 +154,10 @@ void Emulator::run() {
         if (pfd[0].revents & (POLLERR | POLLNVAL)) return;
         if (!(pfd[0].revents & (POLLIN | POLLHUP))) continue;
         const ssize_t n = ::read(master_, buf, sizeof buf);
+        const long baud = line_baud_;
+        // On a paced line the bytes just read were still on their way until now + n characters.
+        const auto arrived = std::chrono::steady_clock::now() +
+                             std::chrono::nanoseconds(baud > 0 && n > 0 ? n * 10'000'000'000LL / baud : 0);
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             // EIO: no slave open at all; cannot happen while we hold it, but do not spin.
@@ -158,11 +170,11 @@ void Emulator::run() {
             std::lock_guard<std::mutex> lock(mutex_);
             codec_->feed(buf, static_cast<size_t>(n), link_, requests);
         }
-        for (const auto& req : requests) answer(req);
+        for (const auto& req : requests) answer(req, arrived);
     }
 }
 
-void Emulator::answer(const Request& req) {
+void Emulator::answer(const Request& req, std::chrono::steady_clock::time_point arrived) {
     std::vector<FaultSpec> faults;
     Bytes out;
     bool silent = false;
@@ -191,7 +203,7 @@ void Emulator::answer(const Request& req) {
         pollfd w{wake_, POLLIN, 0};
         if (::poll(&w, 1, delay_ms) > 0) return;
     }
-    if (!silent) write_all(master_, out.data(), out.size());
+    if (!silent) send(out, arrived);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!silent) {
@@ -201,6 +213,29 @@ void Emulator::answer(const Request& req) {
         ++requests_;
     }
     cv_.notify_all();
+}
+
+}  // namespace devsim
+
+namespace devsim {
+
+void Emulator::send(const Bytes& out, std::chrono::steady_clock::time_point start) {
+    const long baud = line_baud_;
+    if (baud <= 0) {
+        write_all(master_, out.data(), out.size());
+        return;
+    }
+    // Each character is written once it would have come over the line, on its own.
+    const auto character = std::chrono::nanoseconds(10'000'000'000LL / baud);
+    auto due = std::max(start, std::chrono::steady_clock::now());
+    for (const uint8_t byte : out) {
+        due += character;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        const timespec at{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        write_all(master_, &byte, 1);
+    }
 }
 
 }  // namespace devsim

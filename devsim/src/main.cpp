@@ -1,8 +1,9 @@
 // devsim: device emulators on pseudo-terminals, driven by a line protocol on stdin.
-//   devsim [kind[=link-path]]...
+//   devsim [--line-speed BAUD] [kind[=link-path]]...
 // prints "READY <id> <kind> <path>" for each device started, then answers one reply line
 // per command line (see docs/devsim.md).
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -11,10 +12,22 @@
 
 int main(int argc, char** argv) {
     devsim::Controller ctl;
+    long line_speed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--line-speed") {
+            char* end = nullptr;
+            line_speed = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
+            if (!end || *end || line_speed <= 0) {
+                std::cerr << "devsim: --line-speed needs a baud rate, e.g. 115200" << std::endl;
+                return 2;
+            }
+            continue;
+        }
         if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: devsim [kind[=link-path]]...\nkinds:\n";
+            std::cout << "usage: devsim [--line-speed BAUD] [kind[=link-path]]...\n"
+                         "  --line-speed BAUD  pace the devices' answers as a serial line of BAUD would\n"
+                         "kinds:\n";
             for (const auto& k : devsim::Registry::instance().devices())
                 std::cout << "  " << k.name << "  " << k.help << "\n";
             return 0;
@@ -24,6 +37,7 @@ int main(int argc, char** argv) {
         const std::string link = eq == std::string::npos ? std::string() : arg.substr(eq + 1);
         try {
             const int id = ctl.start(kind, link);
+            ctl.find(id)->set_line_speed(line_speed);
             std::cout << "READY " << id << " " << kind << " " << ctl.find(id)->path() << std::endl;
         } catch (const std::exception& e) {
             std::cerr << "devsim: " << e.what() << std::endl;

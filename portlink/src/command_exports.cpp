@@ -31,13 +31,13 @@ bool plain_exchange(Port& port, uint8_t command, const uint8_t* data, uint8_t co
 
 extern "C" {
 
-int16_t IFD_RunCmd(uint32_t handle, uint8_t* flags, const uint8_t* request, uint8_t* answer) {
+dev_status IFD_RunCmd(uint32_t handle, uint8_t* flags, const uint8_t* request, uint8_t* answer) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     return exchange(*p, flags ? *flags : 0x00, request, flags, answer) ? kSuccess : kFailure;
 }
 
-int16_t IFD_RunSysCmd(uint32_t handle, uint32_t command, const uint8_t* data, uint32_t count, uint8_t* out,
+dev_status IFD_RunSysCmd(uint32_t handle, uint32_t command, const uint8_t* data, uint32_t count, uint8_t* out,
                       uint32_t* capacity) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
@@ -46,7 +46,7 @@ int16_t IFD_RunSysCmd(uint32_t handle, uint32_t command, const uint8_t* data, ui
                : kFailure;
 }
 
-int16_t IFD_RunUserCmd(uint32_t handle, uint32_t command, const uint8_t* data, uint32_t count, uint8_t* out,
+dev_status IFD_RunUserCmd(uint32_t handle, uint32_t command, const uint8_t* data, uint32_t count, uint8_t* out,
                        uint32_t* capacity) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
@@ -54,7 +54,7 @@ int16_t IFD_RunUserCmd(uint32_t handle, uint32_t command, const uint8_t* data, u
                                                                                                    : kFailure;
 }
 
-int16_t IFD_GetState(uint32_t handle, uint32_t* state) {
+dev_status IFD_GetState(uint32_t handle, uint32_t* state) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     const uint8_t sub = 0x00;
@@ -68,9 +68,9 @@ int16_t IFD_GetState(uint32_t handle, uint32_t* state) {
     return kSuccess;
 }
 
-int16_t PG_GetDevState(uint32_t handle, uint32_t* state) { return IFD_GetState(handle, state); }
+dev_status PG_GetDevState(uint32_t handle, uint32_t* state) { return IFD_GetState(handle, state); }
 
-int16_t IFD_GetDevNo(uint32_t handle, char* devno) {
+dev_status IFD_GetDevNo(uint32_t handle, char* devno) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     const uint8_t sub = 0x01;
@@ -85,7 +85,7 @@ int16_t IFD_GetDevNo(uint32_t handle, char* devno) {
     return kSuccess;
 }
 
-int16_t IFD_GetDevAddr(uint32_t handle, const char* devno, char* address) {
+dev_status IFD_GetDevAddr(uint32_t handle, const char* devno, char* address) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t data[5] = {0x02};
@@ -101,7 +101,7 @@ int16_t IFD_GetDevAddr(uint32_t handle, const char* devno, char* address) {
     return kSuccess;
 }
 
-int16_t IFD_SetDevAddr(uint32_t handle, const char* devno, const char* address) {
+dev_status IFD_SetDevAddr(uint32_t handle, const char* devno, const char* address) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t data[7] = {0x02};
@@ -110,21 +110,21 @@ int16_t IFD_SetDevAddr(uint32_t handle, const char* devno, const char* address) 
     return run_command(*p, 0x00, lf::kFlagAnswer, 0x01, data, sizeof data, nullptr, nullptr) ? kSuccess : kFailure;
 }
 
-int16_t IFD_ActiveIsp(uint32_t handle) {
+dev_status IFD_ActiveIsp(uint32_t handle) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t answer[kAnswerBlock];
     return plain_exchange(*p, 0x04, kIspAccessCode, 8, answer) ? kSuccess : kFailure;
 }
 
-int16_t IFD_SetBaseAddr(uint32_t handle, const char* address) {
+dev_status IFD_SetBaseAddr(uint32_t handle, const char* address) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     hex_bytes(address, p->base, 2);
     return kSuccess;
 }
 
-int16_t IFD_SelectDev(uint32_t handle, const char* address) {
+dev_status IFD_SelectDev(uint32_t handle, const char* address) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     hex_bytes(address, p->device, 2);

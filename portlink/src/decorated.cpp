@@ -2,7 +2,9 @@
 // (portlink.h is not included here: it declares the plain C name.)
 #include <cstdint>
 
-extern "C" int16_t IFD_GetState(uint32_t handle, uint32_t* state);
+#include "devstatus.h"
 
-int16_t PG_GetDevState(uint32_t handle, uint32_t* state);
-int16_t PG_GetDevState(uint32_t handle, uint32_t* state) { return IFD_GetState(handle, state); }
+extern "C" dev_status IFD_GetState(uint32_t handle, uint32_t* state);
+
+dev_status PG_GetDevState(uint32_t handle, uint32_t* state);
+dev_status PG_GetDevState(uint32_t handle, uint32_t* state) { return IFD_GetState(handle, state); }

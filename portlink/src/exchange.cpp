@@ -1,5 +1,6 @@
 #include "exchange.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/linkframe.h"
@@ -42,9 +43,21 @@ bool receive_answer(Port& port, uint8_t* flags, uint8_t* answer) {
         port.error = lf::kErrBadHandle;
         return false;
     }
-    // Each byte waits under the read time-outs of a one-byte read.
-    auto next = [](void* ctx, uint8_t& b) { return static_cast<SerialLine*>(ctx)->read(&b, 1) == 1; };
-    port.error = receive_frame(next, &port.line, port.base, lf::Keys{&port.data_ks, &port.mac_ks}, flags, answer);
+    // Each byte waits as long as a one-byte read may (per-byte plus total constant); the
+    // line hands out what one read brought and waits for the rest of a frame at its speed.
+    struct Source {
+        SerialLine& line;
+        int wait_ms;
+    } source{port.line, int(std::min<uint64_t>(uint64_t(port.timeouts.read_mult) + port.timeouts.read_const, 0x7FFFFFFF))};
+    auto next = [](void* ctx, uint8_t& b) {
+        auto* s = static_cast<Source*>(ctx);
+        const int v = s->line.next_byte(s->wait_ms);
+        b = uint8_t(v);
+        return v >= 0;
+    };
+    auto expect = [](void* ctx, size_t n) { static_cast<Source*>(ctx)->line.expect(n); };
+    port.error =
+        receive_frame(next, &source, port.base, lf::Keys{&port.data_ks, &port.mac_ks}, flags, answer, expect);
     return port.error == lf::kOk;
 }
 

@@ -2,7 +2,6 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +9,6 @@
 
 namespace portlink {
 namespace {
-
-// Emptied when the library is loaded; its destructor closes every port still open when
-// the library is unloaded.
-std::array<std::unique_ptr<Port>, kSlots> g_ports;
 
 void secure_random(uint8_t* out, size_t n) {
     size_t got = 0;
@@ -46,26 +41,10 @@ void Port::draw_session_values() {
     club::des_set_key(mac_ks, mac_key);
 }
 
-Port* find_port(uint32_t handle) {
-    if (handle < 1 || handle > kSlots) return nullptr;
-    Port* p = g_ports[handle - 1].get();
-    return p && p->line.is_open() ? p : nullptr;
-}
-
-uint32_t lowest_free_slot() {
-    for (uint32_t i = 0; i < kSlots; ++i)
-        if (!g_ports[i]) return i + 1;
-    return 0;
-}
-
-uint32_t insert_port(std::unique_ptr<Port> port) {
-    const uint32_t h = lowest_free_slot();
-    if (h) g_ports[h - 1] = std::move(port);
-    return h;
-}
-
-void remove_port(uint32_t handle) {
-    if (handle >= 1 && handle <= kSlots) g_ports[handle - 1].reset();
+linkcore::PortTable<Port>& ports() {
+    // Its destructor closes every port still open when the library is unloaded.
+    static linkcore::PortTable<Port> table;
+    return table;
 }
 
 }  // namespace portlink

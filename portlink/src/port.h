@@ -1,26 +1,24 @@
-// The port table: eight slots, handle = slot number, each owning one open port.
+// portlink's ports: the link core's port with the older link's own state (time-outs,
+// frame mark, secure-channel values), kept in one port table.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "common/des.h"
-#include "serial_line.h"
+#include "devstatus.h"
+#include "linkcore/port_table.h"
 
 namespace portlink {
 
-constexpr int16_t kSuccess = -1;
-constexpr int16_t kFailure = 0;
-constexpr uint32_t kSlots = 8;
+constexpr dev_status kSuccess = DEV_OK;
+constexpr dev_status kFailure = DEV_FAIL;
 
-struct Port {
-    SerialLine line;
+using linkcore::SerialLine;
+using linkcore::Timeouts;
+
+struct Port : linkcore::LinkPort {
     Timeouts timeouts;
-    int32_t error = 0;
-    uint8_t base[2] = {0x00, 0x00};     // this station's address
-    uint8_t device[2] = {0xFF, 0xFF};   // the device frames go to
-    uint8_t mark = 0x01;                // frame byte 5 of every request
-    long baud = 57600;
+    uint8_t mark = 0x01;  // frame byte 5 of every request
     // Secure channel (drawn from the system's random source).
     uint8_t session[4] = {};
     uint8_t data_key[8] = {};
@@ -32,11 +30,8 @@ struct Port {
     void draw_session_values();
 };
 
+linkcore::PortTable<Port>& ports();
 // The open port named by a handle, or null (handle 0, above 8, empty slot, closed device).
-Port* find_port(uint32_t handle);
-// Puts a port into the lowest free slot; returns the handle, or 0 when all are taken.
-uint32_t insert_port(std::unique_ptr<Port> port);
-uint32_t lowest_free_slot();
-void remove_port(uint32_t handle);
+inline Port* find_port(uint32_t handle) { return ports().find(handle); }
 
 }  // namespace portlink

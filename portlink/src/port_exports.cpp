@@ -1,11 +1,8 @@
 // Ports, line settings and raw transfers.
 #include "portlink.h"
 
-#include <memory>
-
 #include "common/linkframe.h"
 #include "port.h"
-#include "settings_text.h"
 
 using namespace portlink;
 namespace lf = club::link;
@@ -13,27 +10,19 @@ namespace lf = club::link;
 extern "C" {
 
 uint32_t IFD_OpenPort(const char* name, const char* settings) {
-    if (!name || lowest_free_slot() == 0) return 0;
-    auto port = std::make_unique<Port>();
-    if (!port->line.open(device_path(name))) return 0;  // 257, lost with the object
-    parse_settings(settings, port->baud, port->timeouts.read_const);
-    if (!port->line.configure(port->baud) || !port->line.set_timeouts(port->timeouts)) return 0;  // 258, lost too
-    port->draw_session_values();
-    return insert_port(std::move(port));
+    const uint32_t handle = ports().open(name, settings);  // 257 or 258 are lost with the port
+    if (Port* p = find_port(handle)) {
+        p->timeouts.read_const = p->settings.read_timeout_ms;
+        p->line.set_timeouts(p->timeouts);
+    }
+    return handle;
 }
 
-int16_t IFD_IsPortValid(uint32_t handle) { return find_port(handle) ? kSuccess : kFailure; }
+dev_status IFD_IsPortValid(uint32_t handle) { return ports().valid(handle); }
 
-int16_t IFD_ClosePort(uint32_t handle) {
-    Port* p = find_port(handle);
-    if (!p) return kFailure;
-    p->line.close();
-    p->error = 0;
-    remove_port(handle);
-    return kSuccess;
-}
+dev_status IFD_ClosePort(uint32_t handle) { return ports().close(handle) ? kSuccess : kFailure; }
 
-int16_t IFD_SetInterval(uint32_t handle, uint32_t ms) {
+dev_status IFD_SetInterval(uint32_t handle, uint32_t ms) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     p->timeouts.read_const = ms;
@@ -44,14 +33,14 @@ int16_t IFD_SetInterval(uint32_t handle, uint32_t ms) {
     return kSuccess;
 }
 
-int16_t IFD_CommClear(uint32_t handle) {
+dev_status IFD_CommClear(uint32_t handle) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     p->line.purge();
     return kSuccess;
 }
 
-int16_t IFD_SendRaw(uint32_t handle, const uint8_t* bytes, uint32_t count) {
+dev_status IFD_SendRaw(uint32_t handle, const uint8_t* bytes, uint32_t count) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     if (count == 0) return kSuccess;
@@ -62,7 +51,7 @@ int16_t IFD_SendRaw(uint32_t handle, const uint8_t* bytes, uint32_t count) {
     return kSuccess;
 }
 
-int16_t IFD_GetRaw(uint32_t handle, uint8_t* buffer, uint32_t* count) {
+dev_status IFD_GetRaw(uint32_t handle, uint8_t* buffer, uint32_t* count) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     if (!count) return kSuccess;
@@ -82,13 +71,8 @@ int16_t IFD_GetRaw(uint32_t handle, uint8_t* buffer, uint32_t* count) {
     return kSuccess;
 }
 
-int32_t IFD_GetErrCode(uint32_t handle) {
-    Port* p = find_port(handle);
-    return p ? p->error : lf::kErrBadHandle;
-}
+int32_t IFD_GetErrCode(uint32_t handle) { return ports().error(handle); }
 
-void IFD_SetErrCode(uint32_t handle, int32_t code) {
-    if (Port* p = find_port(handle)) p->error = code;
-}
+void IFD_SetErrCode(uint32_t handle, int32_t code) { ports().set_error(handle, code); }
 
 }  // extern "C"

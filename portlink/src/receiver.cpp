@@ -7,13 +7,18 @@ namespace portlink {
 namespace lf = club::link;
 
 int32_t receive_frame(NextByte next, void* ctx, const uint8_t base[2], const lf::Keys& keys, uint8_t* flags,
-                      uint8_t* answer) {
+                      uint8_t* answer, Expect need) {
     uint8_t b = 0;
+    if (need) need(ctx, lf::still_needed(nullptr, 0, lf::kPortlinkLayout) + 1);
     if (!next(ctx, b)) return lf::kErrNoAnswer;
     if (b != lf::kFrameStart) return lf::kErrMalformed;
     lf::Unframer unframer(lf::kMaxBody);
     unframer.feed(b);
     for (;;) {
+        if (need) {
+            const auto& body = unframer.body();
+            need(ctx, lf::still_needed(body.data(), body.size(), lf::kPortlinkLayout));
+        }
         if (!next(ctx, b)) return lf::kErrMalformed;  // cut off inside the frame
         const auto step = unframer.feed(b);
         if (step == lf::Unframer::Step::Overflow) return lf::kErrTooLong;

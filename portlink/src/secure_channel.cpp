@@ -46,7 +46,7 @@ bool create_session(Port& port, uint8_t answer[8]) {
 
 extern "C" {
 
-int16_t IFD_InitDev(uint32_t handle, uint8_t key_no, const char* password) {
+dev_status IFD_InitDev(uint32_t handle, uint8_t key_no, const char* password) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t data[25] = {key_no};
@@ -54,7 +54,7 @@ int16_t IFD_InitDev(uint32_t handle, uint8_t key_no, const char* password) {
     return run_command(*p, 0x00, lf::kFlagAnswer, 0x02, data, sizeof data, nullptr, nullptr) ? kSuccess : kFailure;
 }
 
-int16_t IFD_CreateSession(uint32_t handle, uint8_t* first, uint8_t* challenge) {
+dev_status IFD_CreateSession(uint32_t handle, uint8_t* first, uint8_t* challenge) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t answer[8];
@@ -64,14 +64,14 @@ int16_t IFD_CreateSession(uint32_t handle, uint8_t* first, uint8_t* challenge) {
     return kSuccess;
 }
 
-int16_t IFD_GetSession(uint32_t handle, uint32_t* session) {
+dev_status IFD_GetSession(uint32_t handle, uint32_t* session) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     if (session) std::memcpy(session, p->session, 4);
     return kSuccess;
 }
 
-int16_t IFD_Connect(uint32_t handle, uint8_t key_no, const char* password) {
+dev_status IFD_Connect(uint32_t handle, uint8_t key_no, const char* password) {
     Port* p = find_port(handle);
     if (!p) return kFailure;
     uint8_t key[24];

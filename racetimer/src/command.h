@@ -10,11 +10,11 @@
 namespace racetimer {
 
 constexpr uint8_t kClass = 0x46;
-constexpr int16_t kOk = -1;
-constexpr int16_t kFail = 0;
-constexpr int32_t kErrShort = 263;
+constexpr dev_status kOk = DEV_OK;
+constexpr dev_status kFail = DEV_FAIL;
+constexpr int32_t kErrShort = DEV_ERR_MALFORMED;
 
-inline int16_t status(bool ok) { return ok ? kOk : kFail; }
+inline dev_status status(bool ok) { return ok ? kOk : kFail; }
 
 // Answer block as wirelink fills it: 2 bytes, 16-bit little-endian length, data.
 struct Answer {

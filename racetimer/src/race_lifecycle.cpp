@@ -26,7 +26,7 @@ void field_head(uint8_t *data, const char *race, uint8_t field) {
     data[5] = data[6] = data[7] = 0;
 }
 
-int16_t set_date_field(uint32_t port, const char *race, uint8_t field, double date) {
+dev_status set_date_field(uint32_t port, const char *race, uint8_t field, double date) {
     uint8_t data[16] = {};
     field_head(data, race, field);
     date_to_device(date, data + 8);
@@ -40,7 +40,7 @@ bool get_field(uint32_t port, const char *race, uint8_t field, size_t min_len, A
     return run(port, kGetField, data, sizeof data, a, min_len);
 }
 
-int16_t get_date_field(uint32_t port, const char *race, uint8_t field, double *date,
+dev_status get_date_field(uint32_t port, const char *race, uint8_t field, double *date,
                        bool local) {
     if (date) *date = 0.0;
     Answer a;
@@ -52,7 +52,7 @@ int16_t get_date_field(uint32_t port, const char *race, uint8_t field, double *d
 }
 
 // Race, device date, 2 zero bytes, then `extra` bytes.
-int16_t dated_command(uint32_t port, uint8_t code, const char *race, double date,
+dev_status dated_command(uint32_t port, uint8_t code, const char *race, double date,
                       const uint8_t *extra, size_t extra_len, size_t min_len) {
     uint8_t data[20] = {};
     race_bytes(race, data);
@@ -62,13 +62,13 @@ int16_t dated_command(uint32_t port, uint8_t code, const char *race, double date
     return status(run(port, code, data, 12 + extra_len, a, min_len));
 }
 
-int16_t confirm(uint32_t port, const char *race, const uint8_t *key, double date) {
+dev_status confirm(uint32_t port, const char *race, const uint8_t *key, double date) {
     uint8_t k[8];
     transform_key(key, k);
     return dated_command(port, kConfirm, race, date, k, sizeof k, 0);
 }
 
-int16_t add_race_tag(uint32_t port, const char *race, const char *tagcode, const char *uid,
+dev_status add_race_tag(uint32_t port, const char *race, const char *tagcode, const char *uid,
                      uint8_t *out) {
     uint8_t data[16];
     race_bytes(race, data);
@@ -84,7 +84,7 @@ int16_t add_race_tag(uint32_t port, const char *race, const char *tagcode, const
 
 extern "C" {
 
-int16_t PGT_CreateRace(uint32_t port, const char *race, const char *owner) {
+dev_status PGT_CreateRace(uint32_t port, const char *race, const char *owner) {
     uint8_t data[8] = {};
     race_bytes(race, data);
     // The owner's bytes are taken as they are (the club passes its identity's
@@ -94,7 +94,7 @@ int16_t PGT_CreateRace(uint32_t port, const char *race, const char *owner) {
     return status(run(port, kCreate, data, sizeof data, a, 0));
 }
 
-int16_t PGT_SetRaceMode(uint32_t port, const char *race, uint8_t mode) {
+dev_status PGT_SetRaceMode(uint32_t port, const char *race, uint8_t mode) {
     uint8_t data[9];
     field_head(data, race, kFieldMode);
     data[8] = mode;
@@ -102,20 +102,20 @@ int16_t PGT_SetRaceMode(uint32_t port, const char *race, uint8_t mode) {
     return status(run(port, kSetField, data, sizeof data, a, 0));
 }
 
-int16_t PGT_SetRaceFlyTime(uint32_t port, const char *race, double date) {
+dev_status PGT_SetRaceFlyTime(uint32_t port, const char *race, double date) {
     return set_date_field(port, race, kFieldFlyTime, date);
 }
-int16_t PGT_SetRaceFlyTime_V2(uint32_t port, const char *race, double date) {
+dev_status PGT_SetRaceFlyTime_V2(uint32_t port, const char *race, double date) {
     return PGT_SetRaceFlyTime(port, race, date + utc_bias_days());
 }
-int16_t PGT_SetRaceValidate(uint32_t port, const char *race, double date) {
+dev_status PGT_SetRaceValidate(uint32_t port, const char *race, double date) {
     return set_date_field(port, race, kFieldValidate, date);
 }
-int16_t PGT_SetRaceValidate_V2(uint32_t port, const char *race, double date) {
+dev_status PGT_SetRaceValidate_V2(uint32_t port, const char *race, double date) {
     return PGT_SetRaceValidate(port, race, date + utc_bias_days());
 }
 
-int16_t PGT_SetRaceLoLa(uint32_t port, const char *race, int32_t longitude, int32_t latitude) {
+dev_status PGT_SetRaceLoLa(uint32_t port, const char *race, int32_t longitude, int32_t latitude) {
     uint8_t data[16];
     field_head(data, race, kFieldLocation);
     put32(data + 8, uint32_t(longitude));
@@ -124,7 +124,7 @@ int16_t PGT_SetRaceLoLa(uint32_t port, const char *race, int32_t longitude, int3
     return status(run(port, kSetField, data, sizeof data, a, 0));
 }
 
-int16_t PGT_SetRaceDesc(uint32_t port, const char *race, const char *text) {
+dev_status PGT_SetRaceDesc(uint32_t port, const char *race, const char *text) {
     uint8_t data[8 + kTextBytes];
     field_head(data, race, kFieldDesc);
     encode_device_text(text, data + 8);
@@ -132,25 +132,25 @@ int16_t PGT_SetRaceDesc(uint32_t port, const char *race, const char *text) {
     return status(run(port, kSetField, data, sizeof data, a, 0));
 }
 
-int16_t PGT_AddRaceTag(uint32_t port, const char *race, const char *tagcode, const char *uid) {
+dev_status PGT_AddRaceTag(uint32_t port, const char *race, const char *tagcode, const char *uid) {
     return add_race_tag(port, race, tagcode, uid, nullptr);
 }
 
-int16_t PGT_AddRaceTagEx(uint32_t port, const char *race, const char *tagcode, const char *uid,
+dev_status PGT_AddRaceTagEx(uint32_t port, const char *race, const char *tagcode, const char *uid,
                          uint8_t *out) {
     // The 8 answer bytes are required even when the caller passes no buffer.
     uint8_t scratch[8];
     return add_race_tag(port, race, tagcode, uid, out ? out : scratch);
 }
 
-int16_t PGT_ConfirmRace(uint32_t port, const char *race, const uint8_t *key, double date) {
+dev_status PGT_ConfirmRace(uint32_t port, const char *race, const uint8_t *key, double date) {
     return confirm(port, race, key, date);
 }
-int16_t PGT_ConfirmRace_V2(uint32_t port, const char *race, const uint8_t *key, double date) {
+dev_status PGT_ConfirmRace_V2(uint32_t port, const char *race, const uint8_t *key, double date) {
     return confirm(port, race, key, date + utc_bias_days());
 }
 
-int16_t PGT_StartRace(uint32_t port, const char *race, uint8_t mode) {
+dev_status PGT_StartRace(uint32_t port, const char *race, uint8_t mode) {
     uint8_t data[5];
     race_bytes(race, data);
     data[4] = mode;
@@ -158,14 +158,14 @@ int16_t PGT_StartRace(uint32_t port, const char *race, uint8_t mode) {
     return status(run(port, kStart, data, sizeof data, a, 0));
 }
 
-int16_t PGT_CloseRace(uint32_t port, const char *race, double date) {
+dev_status PGT_CloseRace(uint32_t port, const char *race, double date) {
     return dated_command(port, kClose, race, date, nullptr, 0, 8);
 }
-int16_t PGT_CloseRace_V2(uint32_t port, const char *race, double date) {
+dev_status PGT_CloseRace_V2(uint32_t port, const char *race, double date) {
     return PGT_CloseRace(port, race, date + utc_bias_days());
 }
 
-int16_t PGT_VerifyRace(uint32_t port, const char *race, const uint8_t *key) {
+dev_status PGT_VerifyRace(uint32_t port, const char *race, const uint8_t *key) {
     uint8_t data[12];
     race_bytes(race, data);
     transform_key(key, data + 4);
@@ -173,7 +173,7 @@ int16_t PGT_VerifyRace(uint32_t port, const char *race, const uint8_t *key) {
     return status(run(port, kVerify, data, sizeof data, a, 0));
 }
 
-int16_t PGT_GetCurrentRace(uint32_t port, char *race, uint32_t *state) {
+dev_status PGT_GetCurrentRace(uint32_t port, char *race, uint32_t *state) {
     Answer a;
     if (!run(port, kCurrent, nullptr, 0, a, 8)) return kFail;
     if (state) *state = a.data()[0];
@@ -181,45 +181,45 @@ int16_t PGT_GetCurrentRace(uint32_t port, char *race, uint32_t *state) {
     return kOk;
 }
 
-int16_t PGT_GetRaceState(uint32_t port, const char *race, uint32_t *state) {
+dev_status PGT_GetRaceState(uint32_t port, const char *race, uint32_t *state) {
     Answer a;
     if (!get_field(port, race, kFieldMode, 1, a)) return kFail;
     if (state) *state = a.data()[0];
     return kOk;
 }
 
-int16_t PGT_GetRaceFlyTime(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceFlyTime(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldFlyTime, date, false);
 }
-int16_t PGT_GetRaceFlyTime_V2(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceFlyTime_V2(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldFlyTime, date, true);
 }
-int16_t PGT_GetRaceValidate(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceValidate(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldValidate, date, false);
 }
-int16_t PGT_GetRaceValidate_V2(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceValidate_V2(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldValidate, date, true);
 }
-int16_t PGT_GetRaceT1(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT1(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT1, date, false);
 }
-int16_t PGT_GetRaceT1_V2(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT1_V2(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT1, date, true);
 }
-int16_t PGT_GetRaceT2Device(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT2Device(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT2Device, date, false);
 }
-int16_t PGT_GetRaceT2Device_V2(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT2Device_V2(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT2Device, date, true);
 }
-int16_t PGT_GetRaceT2Auth(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT2Auth(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT2Auth, date, false);
 }
-int16_t PGT_GetRaceT2Auth_V2(uint32_t port, const char *race, double *date) {
+dev_status PGT_GetRaceT2Auth_V2(uint32_t port, const char *race, double *date) {
     return get_date_field(port, race, kFieldT2Auth, date, true);
 }
 
-int16_t PGT_GetRaceLoLa(uint32_t port, const char *race, int32_t *longitude, int32_t *latitude) {
+dev_status PGT_GetRaceLoLa(uint32_t port, const char *race, int32_t *longitude, int32_t *latitude) {
     Answer a;
     if (!get_field(port, race, kFieldLocation, 8, a)) return kFail;
     if (longitude) *longitude = int32_t(get32(a.data()));
@@ -227,7 +227,7 @@ int16_t PGT_GetRaceLoLa(uint32_t port, const char *race, int32_t *longitude, int
     return kOk;
 }
 
-int16_t PGT_GetRaceDesc(uint32_t port, const char *race, char *text) {
+dev_status PGT_GetRaceDesc(uint32_t port, const char *race, char *text) {
     Answer a;
     if (!get_field(port, race, kFieldDesc, 4, a)) return kFail;
     if (text) decode_device_text(a.data(), text);

@@ -8,7 +8,7 @@
 
 using namespace racetimer;
 
-extern "C" int16_t PGT_CheckRecord(const char *record, const char *sysid, const char *devno,
+extern "C" dev_status PGT_CheckRecord(const char *record, const char *sysid, const char *devno,
                                    const char *race, const uint8_t *key) {
     uint8_t rec[48];
     hex_bytes(record, rec, sizeof rec);

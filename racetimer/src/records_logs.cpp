@@ -26,7 +26,7 @@ bool read_log_piece(uint32_t port, uint32_t id, uint8_t offset, uint8_t count, u
     return true;
 }
 
-int16_t get_log(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text, bool local) {
+dev_status get_log(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text, bool local) {
     if (date) *date = 0.0;
     uint8_t data[4];
     put32(data, id);
@@ -54,7 +54,7 @@ int16_t get_log(uint32_t port, uint32_t id, uint32_t *type, double *date, char *
 
 extern "C" {
 
-int16_t PGT_GetRaceTagCount(uint32_t port, const char *race, uint16_t kind, uint32_t *count) {
+dev_status PGT_GetRaceTagCount(uint32_t port, const char *race, uint16_t kind, uint32_t *count) {
     uint8_t data[6];
     hex_bytes(race, data, 4);
     put16(data + 4, kind);
@@ -64,7 +64,7 @@ int16_t PGT_GetRaceTagCount(uint32_t port, const char *race, uint16_t kind, uint
     return kOk;
 }
 
-int16_t PGT_GetRaceRecord(uint32_t port, const char *race, uint16_t kind, uint16_t index,
+dev_status PGT_GetRaceRecord(uint32_t port, const char *race, uint16_t kind, uint16_t index,
                           char *text) {
     uint8_t data[8];
     hex_bytes(race, data, 4);
@@ -76,7 +76,7 @@ int16_t PGT_GetRaceRecord(uint32_t port, const char *race, uint16_t kind, uint16
     return kOk;
 }
 
-int16_t PGT_GetLogId(uint32_t port, uint32_t *first, uint32_t *second) {
+dev_status PGT_GetLogId(uint32_t port, uint32_t *first, uint32_t *second) {
     Answer a;
     if (!run(port, kLogId, nullptr, 0, a, 8)) return kFail;
     if (first) *first = get32(a.data());
@@ -84,22 +84,22 @@ int16_t PGT_GetLogId(uint32_t port, uint32_t *first, uint32_t *second) {
     return kOk;
 }
 
-int16_t PGT_GetLog(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text) {
+dev_status PGT_GetLog(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text) {
     return get_log(port, id, type, date, text, false);
 }
 
-int16_t PGT_GetLog_V2(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text) {
+dev_status PGT_GetLog_V2(uint32_t port, uint32_t id, uint32_t *type, double *date, char *text) {
     return get_log(port, id, type, date, text, true);
 }
 
-int16_t PGT_GetOutReaderCount(uint32_t port, uint32_t *count) {
+dev_status PGT_GetOutReaderCount(uint32_t port, uint32_t *count) {
     Answer a;
     if (!run(port, kReaderCount, nullptr, 0, a, 4)) return kFail;
     if (count) *count = get32(a.data());
     return kOk;
 }
 
-int16_t PGT_GetOutReaderInfo(uint32_t port, uint32_t index, char *text) {
+dev_status PGT_GetOutReaderInfo(uint32_t port, uint32_t index, char *text) {
     uint8_t data[4];
     put32(data, index);
     Answer a;

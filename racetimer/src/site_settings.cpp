@@ -11,17 +11,17 @@ namespace {
 constexpr uint8_t kClear = 0x00, kSetSite = 0x01, kGetSite = 0x02, kSetUrl = 0x03,
                   kGetUrl = 0x04, kSetUpload = 0x05, kGetUpload = 0x06;
 constexpr size_t kMaxUrl = WL_MAX_DATA - 5;
-constexpr int32_t kErrRequest = 268;
+constexpr int32_t kErrRequest = DEV_ERR_REQUEST;
 }  // namespace
 
 extern "C" {
 
-int16_t PGT_Clear(uint32_t port, uint8_t what) {
+dev_status PGT_Clear(uint32_t port, uint8_t what) {
     Answer a;
     return status(run(port, kClear, &what, 1, a, 0));
 }
 
-int16_t PGT_SetSiteInfo(uint32_t port, const char *name, int32_t longitude, int32_t latitude) {
+dev_status PGT_SetSiteInfo(uint32_t port, const char *name, int32_t longitude, int32_t latitude) {
     uint8_t data[8 + kTextBytes] = {};
     put32(data, uint32_t(longitude));
     put32(data + 4, uint32_t(latitude));
@@ -30,7 +30,7 @@ int16_t PGT_SetSiteInfo(uint32_t port, const char *name, int32_t longitude, int3
     return status(run(port, kSetSite, data, sizeof data, a, 0));
 }
 
-int16_t PGT_GetSiteInfo(uint32_t port, char *name, int32_t *longitude, int32_t *latitude) {
+dev_status PGT_GetSiteInfo(uint32_t port, char *name, int32_t *longitude, int32_t *latitude) {
     Answer a;
     if (!run(port, kGetSite, nullptr, 0, a, 8)) return kFail;
     if (longitude) *longitude = int32_t(get32(a.data()));
@@ -41,7 +41,7 @@ int16_t PGT_GetSiteInfo(uint32_t port, char *name, int32_t *longitude, int32_t *
     return kOk;
 }
 
-int16_t PGT_SetURL(uint32_t port, uint8_t index, const char *url) {
+dev_status PGT_SetURL(uint32_t port, uint8_t index, const char *url) {
     size_t len = url ? std::strlen(url) : 0;
     if (len > kMaxUrl) {
         // A longer URL would not fit the request; sending it cut would store a wrong
@@ -57,7 +57,7 @@ int16_t PGT_SetURL(uint32_t port, uint8_t index, const char *url) {
     return status(run(port, kSetUrl, data, len + 5, a, 0));
 }
 
-int16_t PGT_GetURL(uint32_t port, uint8_t index, char *url) {
+dev_status PGT_GetURL(uint32_t port, uint8_t index, char *url) {
     Answer a;
     if (!run(port, kGetUrl, &index, 1, a, 0)) return kFail;
     // The length byte is taken without checking the answer's length: an answer without
@@ -71,14 +71,14 @@ int16_t PGT_GetURL(uint32_t port, uint8_t index, char *url) {
     return kOk;
 }
 
-int16_t PGT_SetUploadMode(uint32_t port, uint8_t first, uint8_t second, uint16_t third) {
+dev_status PGT_SetUploadMode(uint32_t port, uint8_t first, uint8_t second, uint16_t third) {
     uint8_t data[4] = {first, second};
     put16(data + 2, third);
     Answer a;
     return status(run(port, kSetUpload, data, sizeof data, a, 0));
 }
 
-int16_t PGT_GetUploadMode(uint32_t port, uint8_t *first, uint8_t *second, uint16_t *third) {
+dev_status PGT_GetUploadMode(uint32_t port, uint8_t *first, uint8_t *second, uint16_t *third) {
     Answer a;
     if (!run(port, kGetUpload, nullptr, 0, a, 4)) return kFail;
     if (first) *first = a.data()[0];

@@ -35,7 +35,7 @@ void copy_bytes(const uint8_t *field, uint8_t *out) {
     if (out) std::memcpy(out, field, 4);
 }
 
-int16_t read_tag(uint32_t port, uint32_t kind, uint32_t index, size_t min_len, char *uid,
+dev_status read_tag(uint32_t port, uint32_t kind, uint32_t index, size_t min_len, char *uid,
                  char *tagcode, char *label, uint8_t *extra1, uint8_t *extra2,
                  uint32_t *state) {
     uint8_t data[4];
@@ -57,12 +57,12 @@ int16_t read_tag(uint32_t port, uint32_t kind, uint32_t index, size_t min_len, c
 
 extern "C" {
 
-int16_t PGT_StartTag(uint32_t port, uint8_t mode) {
+dev_status PGT_StartTag(uint32_t port, uint8_t mode) {
     Answer a;
     return status(run(port, kStartTag, &mode, 1, a, 0));
 }
 
-int16_t PGT_SetTag(uint32_t port, const char *tagcode, uint8_t state, const char *uid,
+dev_status PGT_SetTag(uint32_t port, const char *tagcode, uint8_t state, const char *uid,
                    const char *label) {
     uint8_t entry[kEntrySize];
     build_entry(entry, tagcode, state, uid, label);
@@ -70,21 +70,21 @@ int16_t PGT_SetTag(uint32_t port, const char *tagcode, uint8_t state, const char
     return status(run(port, kSetTag, entry, sizeof entry, a, 0));
 }
 
-int16_t PGT_SetTagState(uint32_t port, const char *tagcode, uint8_t state) {
+dev_status PGT_SetTagState(uint32_t port, const char *tagcode, uint8_t state) {
     uint8_t entry[kEntrySize];
     build_entry(entry, tagcode, state, nullptr, nullptr);
     Answer a;
     return status(run(port, kSetTag, entry, sizeof entry, a, 0));
 }
 
-int16_t PGT_CloseTag(uint32_t port, uint32_t *count) {
+dev_status PGT_CloseTag(uint32_t port, uint32_t *count) {
     Answer a;
     if (!run(port, kCloseTag, nullptr, 0, a, 2)) return kFail;
     if (count) *count = get16(a.data());
     return kOk;
 }
 
-int16_t PGT_GetTagCount(uint32_t port, uint16_t kind, uint32_t *count) {
+dev_status PGT_GetTagCount(uint32_t port, uint16_t kind, uint32_t *count) {
     uint8_t data[2];
     put16(data, kind);
     Answer a;
@@ -93,18 +93,18 @@ int16_t PGT_GetTagCount(uint32_t port, uint16_t kind, uint32_t *count) {
     return kOk;
 }
 
-int16_t PGT_GetTag(uint32_t port, uint16_t kind, uint16_t index, char *uid, char *tagcode,
+dev_status PGT_GetTag(uint32_t port, uint16_t kind, uint16_t index, char *uid, char *tagcode,
                    char *label, uint32_t *state) {
     return read_tag(port, kind, index, 24, uid, tagcode, label, nullptr, nullptr, state);
 }
 
-int16_t PGT_GetTagEx(uint32_t port, uint32_t kind, uint32_t index, char *uid, char *tagcode,
+dev_status PGT_GetTagEx(uint32_t port, uint32_t kind, uint32_t index, char *uid, char *tagcode,
                      char *label, uint8_t *extra1, uint8_t *extra2, uint32_t *state) {
     return read_tag(port, kind & 0xFFFF, index & 0xFFFF, 32, uid, tagcode, label, extra1, extra2,
                     state);
 }
 
-int16_t PGT_FindTag(uint32_t port, const uint8_t *key, char *uid, char *label, uint8_t *extra1,
+dev_status PGT_FindTag(uint32_t port, const uint8_t *key, char *uid, char *label, uint8_t *extra1,
                     uint8_t *extra2, uint32_t *state) {
     uint8_t data[4] = {};
     if (key) std::memcpy(data, key, 4);

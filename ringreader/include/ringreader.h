@@ -9,26 +9,28 @@
  * version 6 alone has HTS_ActiveEx and HTS_Auth.
  *
  * Every device export takes a port handle opened by the caller with the link library,
- * sends one or more commands and returns a status: RR_OK (all bits set) on success, 0 on
- * failure; the reason is then the port's error code (IFD_GetErrCode of the link library;
- * 263 when the reader answered with the wrong amount of data). Output pointers may be
- * null: the command is still performed and only the copy is skipped. The library keeps
- * no state between calls.
+ * sends one or more commands and returns a dev_status (devstatus.h): RR_OK = DEV_OK (all
+ * bits set) on success, DEV_FAIL (0) on failure; the reason is then the port's error code
+ * (IFD_GetErrCode of the link library; 263 when the reader answered with the wrong amount
+ * of data). Output pointers may be null: the command is still performed and only the copy
+ * is skipped. The library keeps no state between calls.
  */
 #ifndef RINGREADER_H
 #define RINGREADER_H
 
 #include <stdint.h>
 
+#include "devstatus.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define RR_OK ((uint16_t)0xFFFFu)
-#define RR_FAIL ((uint16_t)0)
+#define RR_OK DEV_OK
+#define RR_FAIL DEV_FAIL
 
-/* Error code set when an answer has the wrong length. */
-#define RR_ERR_ANSWER 263u
+/* Error code set when an answer has the wrong length (DEV_ERR_MALFORMED). */
+#define RR_ERR_ANSWER ((unsigned)DEV_ERR_MALFORMED)
 
 /* Longest answer TTF_Read copies; its buffer must hold this many bytes. */
 #define RR_TTF_MAX 16
@@ -49,35 +51,35 @@ extern "C" {
 #define RR_FUSE_LOCK 0x80
 
 /* ---- Reader control ---------------------------------------------------------------- */
-uint16_t RF_Config(uint32_t port, uint8_t value);
+dev_status RF_Config(uint32_t port, uint8_t value);
 /* Version 5 sends the low byte of value only. */
-uint16_t RF_Reset(uint32_t port, uint16_t value);
+dev_status RF_Reset(uint32_t port, uint16_t value);
 /* Version 5 only. */
-uint16_t SC_DriverSignal(uint32_t port, uint8_t signal, uint8_t p1, uint8_t p2, uint8_t p3);
-uint16_t SC_DoBell(uint32_t port, uint8_t p1, uint8_t p2, uint8_t p3);
+dev_status SC_DriverSignal(uint32_t port, uint8_t signal, uint8_t p1, uint8_t p2, uint8_t p3);
+dev_status SC_DoBell(uint32_t port, uint8_t p1, uint8_t p2, uint8_t p3);
 
 /* ---- Hitag S --------------------------------------------------------------------------- */
 /* Selects the ring in the field; fails when there is none. */
-uint16_t HTS_Active(uint32_t port, uint8_t uid[4]);
+dev_status HTS_Active(uint32_t port, uint8_t uid[4]);
 /* Version 6 only: the UID and the 4 answer bytes after it. */
-uint16_t HTS_ActiveEx(uint32_t port, uint8_t uid[4], uint8_t extra[4]);
+dev_status HTS_ActiveEx(uint32_t port, uint8_t uid[4], uint8_t extra[4]);
 /* Version 6 only: authenticates with a 6-byte key; with returnAnswer nonzero the 4 answer
  * bytes replace the UID. */
-uint16_t HTS_Auth(uint32_t port, uint8_t uid[4], const uint8_t key[6], int32_t returnAnswer);
-uint16_t HTS_ReadPage(uint32_t port, uint8_t page, uint8_t out[4]);
-uint16_t HTS_WritePage(uint32_t port, uint8_t page, const uint8_t data[4]);
-uint16_t HTS_ReadBlock(uint32_t port, uint8_t block, uint8_t out[16]);
-uint16_t HTS_WriteBlock(uint32_t port, uint8_t block, const uint8_t data[16]);
-uint16_t HTS_Deactive(uint32_t port);
+dev_status HTS_Auth(uint32_t port, uint8_t uid[4], const uint8_t key[6], int32_t returnAnswer);
+dev_status HTS_ReadPage(uint32_t port, uint8_t page, uint8_t out[4]);
+dev_status HTS_WritePage(uint32_t port, uint8_t page, const uint8_t data[4]);
+dev_status HTS_ReadBlock(uint32_t port, uint8_t block, uint8_t out[16]);
+dev_status HTS_WriteBlock(uint32_t port, uint8_t block, const uint8_t data[16]);
+dev_status HTS_Deactive(uint32_t port);
 
 /* ---- Tag-talks-first reading ------------------------------------------------------------ */
 /* Reads the code a ring in tag-talks-first mode sends; type 0 gives the 5 identity bytes
  * of a pigeon ring. At most RR_TTF_MAX bytes are copied. */
-uint16_t TTF_Read(uint32_t port, uint8_t type, uint8_t* out);
+dev_status TTF_Read(uint32_t port, uint8_t type, uint8_t* out);
 /* As TTF_Read, as uppercase hexadecimal text (2 * RR_TTF_MAX + 1 characters at most).
  * When the reader answers a type this generation has no length for (version 5: above 3,
  * version 6: above 2), the result is success with the text untouched. */
-uint16_t TTF_Read_Hex(uint32_t port, uint8_t type, char* text);
+dev_status TTF_Read_Hex(uint32_t port, uint8_t type, char* text);
 
 /* ---- ISO 11784 identity code (8 bytes, transmission order) ------------------------------- */
 int32_t ISO11784_GetCountry(const uint8_t code[8]);
@@ -91,29 +93,29 @@ void ISO11784_SetReserved(uint8_t code[8], int32_t reserved);
 
 /* ---- Ring formatting (Hitag S) ----------------------------------------------------------- */
 /* Writes the identity code into pages 4-5 where it differs, then reads both back. */
-uint16_t HTS_ChangePigeon(uint32_t port, const uint8_t identity[5]);
-uint16_t HTS_FormatPigeon(uint32_t port, const uint8_t identity[5], int32_t mode, int32_t lock);
-uint16_t HTS_Format_MC2K64(uint32_t port, const uint8_t identity[5]);
-uint16_t HTS_Format_BC2K64(uint32_t port, const uint8_t identity[5]);
+dev_status HTS_ChangePigeon(uint32_t port, const uint8_t identity[5]);
+dev_status HTS_FormatPigeon(uint32_t port, const uint8_t identity[5], int32_t mode, int32_t lock);
+dev_status HTS_Format_MC2K64(uint32_t port, const uint8_t identity[5]);
+dev_status HTS_Format_BC2K64(uint32_t port, const uint8_t identity[5]);
 /* Version 5 only. Type 0/1: data = 5 identity bytes; type 2: 11 bytes; type 3: the 8-byte
  * ISO 11784 code. */
-uint16_t HTS_FormatTTF(uint32_t port, uint8_t type, const uint8_t* data);
+dev_status HTS_FormatTTF(uint32_t port, uint8_t type, const uint8_t* data);
 /* Sets the configuration byte (byte 1 of page 1); fails on a locked configuration. */
-uint16_t HTS_WriteConfig(uint32_t port, uint8_t value);
+dev_status HTS_WriteConfig(uint32_t port, uint8_t value);
 /* ORs bits into the lock byte (byte 2 of page 1). */
-uint16_t HTS_Fuse(uint32_t port, uint8_t bits);
+dev_status HTS_Fuse(uint32_t port, uint8_t bits);
 
 /* ---- Hitag 2 (version 5 only) ------------------------------------------------------------- */
-uint16_t HT2_Active(uint32_t port, const uint8_t key[4], uint8_t first[4], uint8_t second[4]);
-uint16_t HT2_ReadPage(uint32_t port, uint8_t page, uint8_t out[4]);
-uint16_t HT2_WritePage(uint32_t port, uint8_t page, const uint8_t data[4]);
-uint16_t HT2_CheckPage(uint32_t port, uint8_t page, const uint8_t data[4]);
-uint16_t HT2_Deactive(uint32_t port);
-uint16_t HT2_WriteConfig(uint32_t port, uint8_t value);
-uint16_t HT2_Lock(uint32_t port, uint8_t bits);
-uint16_t HT2_Format_MC2K64(uint32_t port, const uint8_t identity[5]);
+dev_status HT2_Active(uint32_t port, const uint8_t key[4], uint8_t first[4], uint8_t second[4]);
+dev_status HT2_ReadPage(uint32_t port, uint8_t page, uint8_t out[4]);
+dev_status HT2_WritePage(uint32_t port, uint8_t page, const uint8_t data[4]);
+dev_status HT2_CheckPage(uint32_t port, uint8_t page, const uint8_t data[4]);
+dev_status HT2_Deactive(uint32_t port);
+dev_status HT2_WriteConfig(uint32_t port, uint8_t value);
+dev_status HT2_Lock(uint32_t port, uint8_t bits);
+dev_status HT2_Format_MC2K64(uint32_t port, const uint8_t identity[5]);
 /* Type 0: 5 identity bytes; type 3: the 8-byte ISO 11784 code; other types fail. */
-uint16_t HT2_FormatTTF(uint32_t port, uint8_t type, const uint8_t* data);
+dev_status HT2_FormatTTF(uint32_t port, uint8_t type, const uint8_t* data);
 
 /* ---- Pure helpers (no device) ------------------------------------------------------------ */
 /* The 5 identity bytes in the header-and-parity layout of pages 4-5. */

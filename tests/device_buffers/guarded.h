@@ -14,6 +14,7 @@
 #include "devsim/device.h"
 #include "devsim/emulator.h"
 #include "devsim/registry.h"
+#include "devstatus.h"
 
 namespace buffers {
 
@@ -84,7 +85,7 @@ struct Link {
     const char* codec;      // "portlink" or "wirelink"
     size_t most;            // the most data one answer carries
     uint32_t (*open)(const char*, const char*);
-    int16_t (*close)(uint32_t);
+    dev_status (*close)(uint32_t);
     int32_t (*error)(uint32_t);
 };
 

@@ -19,7 +19,7 @@ const uint8_t kKey[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 const char* const kRace = "F0000001";
 
 // Every date getter of a race field, plain and _V2: one 8-byte date each.
-using DateGetter = int16_t (*)(uint32_t, const char*, double*);
+using DateGetter = dev_status (*)(uint32_t, const char*, double*);
 const std::pair<const char*, DateGetter> kRaceDates[] = {
     {"PGT_GetRaceFlyTime", PGT_GetRaceFlyTime},       {"PGT_GetRaceFlyTime_V2", PGT_GetRaceFlyTime_V2},
     {"PGT_GetRaceValidate", PGT_GetRaceValidate},     {"PGT_GetRaceValidate_V2", PGT_GetRaceValidate_V2},

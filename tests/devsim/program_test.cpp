@@ -82,9 +82,9 @@ TEST(DevsimProgram, ReportsPathsAndTakesFaultsOverItsLineProtocol) {
     ASSERT_NE(h2, 0u);
     EXPECT_EQ(prog.ask("@1 devno 0A0B0C0D"), "OK 0A0B0C0D");
     char devno[9];
-    ASSERT_EQ(IFD_GetDevNo(h1, devno), -1);
+    ASSERT_EQ(IFD_GetDevNo(h1, devno), DEV_OK);
     EXPECT_STREQ(devno, "0A0B0C0D");
-    ASSERT_EQ(IFD_GetDevNo(h2, devno), -1);
+    ASSERT_EQ(IFD_GetDevNo(h2, devno), DEV_OK);
     EXPECT_STREQ(devno, "12345678");
 
     EXPECT_EQ(prog.ask("fault badcrc"), "OK");  // the current device: number 2

@@ -13,15 +13,15 @@ using devsim::Fault;
 
 TEST_F(DeviceOnLine, SystemCommandsAreByteExactOnTheWire) {
     char devno[9];
-    ASSERT_EQ(IFD_GetDevNo(h, devno), -1);
+    ASSERT_EQ(IFD_GetDevNo(h, devno), DEV_OK);
     EXPECT_STREQ(devno, "12345678");
     EXPECT_EQ(last_request_hex(), "1A0000FFFF0001000101B317");
 
     uint32_t state = 99;
-    ASSERT_EQ(IFD_GetState(h, &state), -1);
+    ASSERT_EQ(IFD_GetState(h, &state), DEV_OK);
     EXPECT_EQ(state, 0u);
     EXPECT_EQ(last_request_hex(), "1A0000FFFF0001000100AE17");
-    ASSERT_EQ(PG_GetDevState(h, &state), -1);
+    ASSERT_EQ(PG_GetDevState(h, &state), DEV_OK);
 
     uint8_t flags = 0x01;
     const uint8_t req[3] = {0x00, 0x12, 0x00};
@@ -37,7 +37,7 @@ TEST_F(DeviceOnLine, EscapedBytesTravelBothWays) {
     uint8_t req[3 + 4] = {0x00, 0x01, 0x04, 0x1B, 0x17, 0x1A, 0x9B};
     uint8_t flags = 0x01;
     uint8_t ans[PL_ANSWER_BLOCK_SIZE];
-    ASSERT_EQ(IFD_RunCmd(h, &flags, req, ans), -1);
+    ASSERT_EQ(IFD_RunCmd(h, &flags, req, ans), DEV_OK);
     EXPECT_EQ(hexs(ans, 7), "01000" "41B171A9B");
     EXPECT_NE(last_request_hex().find("1B9B1B971B9A9B"), std::string::npos) << last_request_hex();
 }
@@ -47,7 +47,7 @@ TEST_F(DeviceOnLine, RunCmdFillsTheAnswerBlockAndHandsBackFlags) {
     for (int i = 0; i < 150; ++i) req[3 + i] = uint8_t(i);
     uint8_t ans[PL_ANSWER_BLOCK_SIZE];
     uint8_t flags = 0x01;
-    ASSERT_EQ(IFD_RunCmd(h, &flags, req, ans), -1);
+    ASSERT_EQ(IFD_RunCmd(h, &flags, req, ans), DEV_OK);
     EXPECT_EQ(flags, 0x03);
     EXPECT_EQ(ans[0], 0x01);  // frame mark
     EXPECT_EQ(ans[1], 0x00);
@@ -56,12 +56,12 @@ TEST_F(DeviceOnLine, RunCmdFillsTheAnswerBlockAndHandsBackFlags) {
 
     // The longest answer a plain frame can carry: 141 bytes fill 150 body bytes.
     const uint8_t want141[4] = {0x00, 0x02, 0x01, 141};
-    ASSERT_EQ(IFD_RunCmd(h, &flags, want141, ans), -1);
+    ASSERT_EQ(IFD_RunCmd(h, &flags, want141, ans), DEV_OK);
     EXPECT_EQ(ans[2], 141);
     EXPECT_EQ(ans[3 + 140], 140);
     // Null flags pointer sends 00 (a system command), null answer block is allowed.
     const uint8_t state_req[4] = {0x00, 0x00, 0x01, 0x00};
-    EXPECT_EQ(IFD_RunCmd(h, nullptr, state_req, nullptr), -1);
+    EXPECT_EQ(IFD_RunCmd(h, nullptr, state_req, nullptr), DEV_OK);
     EXPECT_EQ(emu->last_request().flags, 0x00);
 }
 
@@ -90,14 +90,14 @@ TEST_F(DeviceOnLine, EveryReceiveFaultEndsInItsCode) {
         // discard it.
         ASSERT_TRUE(emu->wait_requests(handled + 1, 2000));
         // The next exchange starts clean: leftovers of a damaged answer are discarded.
-        EXPECT_EQ(IFD_GetState(h, &state), -1);
+        EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
         EXPECT_EQ(IFD_GetErrCode(h), 0);
         handled += 2;
     }
     // A short delay is within the time-outs.
     arm(Fault::Delay, 30);
     uint32_t state = 0;
-    EXPECT_EQ(IFD_GetState(h, &state), -1);
+    EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
 }
 
 TEST_F(DeviceOnLine, DeviceStatusStillFillsTheAnswerBlock) {
@@ -113,39 +113,39 @@ TEST_F(DeviceOnLine, DeviceStatusStillFillsTheAnswerBlock) {
 
 TEST_F(DeviceOnLine, AddressesOfStationAndDevice) {
     // An answer addressed to FF FF is accepted whatever our address.
-    ASSERT_EQ(IFD_SetBaseAddr(h, "0005"), -1);
+    ASSERT_EQ(IFD_SetBaseAddr(h, "0005"), DEV_OK);
     uint32_t state;
     arm(Fault::WrongAddress, 0xFFFF);
-    EXPECT_EQ(IFD_GetState(h, &state), -1);
+    EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
     // The device answers to our own address 00 05.
-    EXPECT_EQ(IFD_GetState(h, &state), -1);
+    EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
     EXPECT_EQ(hexs(emu->last_request().from), "0005");
     IFD_SetBaseAddr(h, "0000");
 
     // A device at another address does not answer; at its own address it does.
-    ASSERT_EQ(IFD_SelectDev(h, "0009"), -1);
+    ASSERT_EQ(IFD_SelectDev(h, "0009"), DEV_OK);
     EXPECT_EQ(IFD_GetState(h, &state), 0);
     EXPECT_EQ(IFD_GetErrCode(h), 259);
-    ASSERT_EQ(IFD_SelectDev(h, "0001"), -1);
-    EXPECT_EQ(IFD_GetState(h, &state), -1);
+    ASSERT_EQ(IFD_SelectDev(h, "0001"), DEV_OK);
+    EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
     EXPECT_EQ(last_request_hex().substr(2, 8), "00000001");
 }
 
 TEST_F(DeviceOnLine, DeviceAddressAndProgrammingMode) {
     char addr[5];
-    ASSERT_EQ(IFD_GetDevAddr(h, "12345678", addr), -1);
+    ASSERT_EQ(IFD_GetDevAddr(h, "12345678", addr), DEV_OK);
     EXPECT_STREQ(addr, "0001");
-    ASSERT_EQ(IFD_SetDevAddr(h, "12345678", "0A0B"), -1);
+    ASSERT_EQ(IFD_SetDevAddr(h, "12345678", "0A0B"), DEV_OK);
     EXPECT_EQ(hexs(emu->last_request().data), "020A0B12345678");
-    ASSERT_EQ(IFD_GetDevAddr(h, "12345678", addr), -1);
+    ASSERT_EQ(IFD_GetDevAddr(h, "12345678", addr), DEV_OK);
     EXPECT_STREQ(addr, "0A0B");
     EXPECT_EQ(IFD_GetDevAddr(h, "87654321", addr), 0);
     EXPECT_EQ(IFD_GetErrCode(h), devsim::kStatusOtherDevice);
 
-    ASSERT_EQ(IFD_ActiveIsp(h), -1);
+    ASSERT_EQ(IFD_ActiveIsp(h), DEV_OK);
     EXPECT_EQ(hexs(emu->last_request().data), "6E13A954C10B97E6");
     uint32_t state = 0;
-    ASSERT_EQ(IFD_GetState(h, &state), -1);
+    ASSERT_EQ(IFD_GetState(h, &state), DEV_OK);
     EXPECT_EQ(state, 0x80u);
 }
 
@@ -157,13 +157,13 @@ TEST_F(DeviceOnLine, SysCmdCapacityAndExactFlags) {
     EXPECT_EQ(IFD_RunSysCmd(h, 0x00, &n4, 1, out, &cap), 0);  // sub-code 4 unknown: status
     EXPECT_EQ(IFD_GetErrCode(h), devsim::kStatusBadData);
     const uint8_t sub1 = 0x01;
-    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, out, &cap), -1);
+    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, out, &cap), DEV_OK);
     EXPECT_EQ(cap, 2u);
     EXPECT_EQ(hexs(out, 4), "12340000");
     cap = 8;
-    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, nullptr, &cap), -1);
+    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, nullptr, &cap), DEV_OK);
     EXPECT_EQ(cap, 4u);
-    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, nullptr, nullptr), -1);
+    ASSERT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, nullptr, nullptr), DEV_OK);
 
     arm(Fault::BadMac);  // the answer comes back authenticated: flags 82, not 02
     EXPECT_EQ(IFD_RunSysCmd(h, 0x00, &sub1, 1, out, &cap), 0);

@@ -22,13 +22,13 @@ TEST(Ports, EightSlotsLowestFreeFirstAndClosedSlotReused) {
     for (int i = 0; i < 9; ++i) emus.push_back(devsim::Emulator::start("echo"));
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(IFD_OpenPort(emus[i]->path().c_str(), nullptr), i + 1);
     EXPECT_EQ(IFD_OpenPort(emus[8]->path().c_str(), nullptr), 0u);
-    EXPECT_EQ(IFD_ClosePort(3), -1);
+    EXPECT_EQ(IFD_ClosePort(3), DEV_OK);
     EXPECT_EQ(IFD_IsPortValid(3), 0);
     EXPECT_EQ(IFD_ClosePort(3), 0);
     EXPECT_EQ(IFD_GetErrCode(3), 260);
     EXPECT_EQ(IFD_OpenPort(emus[8]->path().c_str(), nullptr), 3u);
-    EXPECT_EQ(IFD_IsPortValid(3), -1);
-    for (uint32_t h = 1; h <= 8; ++h) EXPECT_EQ(IFD_ClosePort(h), -1);
+    EXPECT_EQ(IFD_IsPortValid(3), DEV_OK);
+    for (uint32_t h = 1; h <= 8; ++h) EXPECT_EQ(IFD_ClosePort(h), DEV_OK);
 }
 
 TEST(Ports, FailedOpensAndInvalidHandles) {
@@ -56,7 +56,7 @@ TEST(Ports, FailedOpensAndInvalidHandles) {
     }
     IFD_SetErrCode(h, 42);
     EXPECT_EQ(IFD_GetErrCode(h), 42);
-    EXPECT_EQ(IFD_ClosePort(h), -1);
+    EXPECT_EQ(IFD_ClosePort(h), DEV_OK);
 }
 
 TEST(Ports, LineSettingsAreAppliedToTheDevice) {
@@ -104,28 +104,28 @@ struct RawLine : ::testing::Test {
 TEST_F(RawLine, GetRawReturnsWhatCameAfterTheIntervalAndZeroOnSilence) {
     // With the default read constant the 500 ms between two bytes end the read, long
     // before the 10 * 5 + 2000 ms in total; "timeout=" left the interval alone.
-    ASSERT_EQ(IFD_SetInterval(h, 2000), -1);
+    ASSERT_EQ(IFD_SetInterval(h, 2000), DEV_OK);
     ASSERT_EQ(::write(master, "\x01\x02\x03", 3), 3);
     uint8_t buf[10] = {};
     uint32_t n = 10;
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(IFD_GetRaw(h, buf, &n), -1);
+    EXPECT_EQ(IFD_GetRaw(h, buf, &n), DEV_OK);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(buf[2], 0x03);
     EXPECT_GE(ms, 500);
     EXPECT_LT(ms, 2000);
-    ASSERT_EQ(IFD_SetInterval(h, 100), -1);
+    ASSERT_EQ(IFD_SetInterval(h, 100), DEV_OK);
     n = 4;
-    EXPECT_EQ(IFD_GetRaw(h, buf, &n), -1);  // 4 * 5 + 100 ms of silence
+    EXPECT_EQ(IFD_GetRaw(h, buf, &n), DEV_OK);  // 4 * 5 + 100 ms of silence
     EXPECT_EQ(n, 0u);
-    EXPECT_EQ(IFD_GetRaw(h, buf, nullptr), -1);
+    EXPECT_EQ(IFD_GetRaw(h, buf, nullptr), DEV_OK);
     EXPECT_EQ(IFD_GetErrCode(h), 0);
 }
 
 TEST_F(RawLine, SendRawAndCommClear) {
     const uint8_t out[] = {0x1A, 0x00, 0x17};
-    EXPECT_EQ(IFD_SendRaw(h, out, 3), -1);
+    EXPECT_EQ(IFD_SendRaw(h, out, 3), DEV_OK);
     uint8_t got[8];
     pollfd p{master, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 1000), 1);
@@ -136,20 +136,20 @@ TEST_F(RawLine, SendRawAndCommClear) {
     ::tcdrain(master);
     uint8_t one;
     uint32_t n = 1;
-    ASSERT_EQ(IFD_GetRaw(h, &one, &n), -1);  // "a"; "bc" wait in the port
-    EXPECT_EQ(IFD_CommClear(h), -1);
+    ASSERT_EQ(IFD_GetRaw(h, &one, &n), DEV_OK);  // "a"; "bc" wait in the port
+    EXPECT_EQ(IFD_CommClear(h), DEV_OK);
     n = 2;
-    EXPECT_EQ(IFD_GetRaw(h, got, &n), -1);
+    EXPECT_EQ(IFD_GetRaw(h, got, &n), DEV_OK);
     EXPECT_EQ(n, 0u);
 }
 
 TEST_F(RawLine, SetIntervalSetsTheReadConstant) {
     for (uint32_t constant : {10u, 250u}) {
-        EXPECT_EQ(IFD_SetInterval(h, constant), -1);
+        EXPECT_EQ(IFD_SetInterval(h, constant), DEV_OK);
         uint8_t b;
         uint32_t n = 1;
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(IFD_GetRaw(h, &b, &n), -1);
+        EXPECT_EQ(IFD_GetRaw(h, &b, &n), DEV_OK);
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(n, 0u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "serial_line.h"
-#include "settings_text.h"
+#include "linkcore/serial_line.h"
+#include "linkcore/settings_text.h"
 
 namespace {
 
@@ -29,21 +29,20 @@ TEST(SettingsText, ItemsAreRecognisedIgnoredOrKept) {
         {"baud=-9600", -9600, 2000},                // read as given; opening then fails
     };
     for (const auto& c : cases) {
-        long baud = 57600;
-        uint32_t rc = 2000;
-        portlink::parse_settings(c.text, baud, rc);
-        EXPECT_EQ(baud, c.baud) << (c.text ? c.text : "null");
-        EXPECT_EQ(rc, c.read_const) << (c.text ? c.text : "null");
+        linkcore::LineSettings settings;
+        linkcore::parse_settings(c.text, settings);
+        EXPECT_EQ(settings.baud, c.baud) << (c.text ? c.text : "null");
+        EXPECT_EQ(settings.read_timeout_ms, c.read_const) << (c.text ? c.text : "null");
     }
 }
 
 TEST(SettingsText, ComNamesMapToSerialDevices) {
-    EXPECT_EQ(portlink::device_path("COM1"), "/dev/ttyS0");
-    EXPECT_EQ(portlink::device_path("com12"), "/dev/ttyS11");
-    EXPECT_EQ(portlink::device_path("COM0"), "COM0");
-    EXPECT_EQ(portlink::device_path("COM"), "COM");
-    EXPECT_EQ(portlink::device_path("COM1x"), "COM1x");
-    EXPECT_EQ(portlink::device_path("/dev/pts/7"), "/dev/pts/7");
+    EXPECT_EQ(linkcore::device_path("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(linkcore::device_path("com12"), "/dev/ttyS11");
+    EXPECT_EQ(linkcore::device_path("COM0"), "COM0");
+    EXPECT_EQ(linkcore::device_path("COM"), "COM");
+    EXPECT_EQ(linkcore::device_path("COM1x"), "COM1x");
+    EXPECT_EQ(linkcore::device_path("/dev/pts/7"), "/dev/pts/7");
 }
 
 }  // namespace

@@ -55,27 +55,27 @@ protected:
     // Tag list and race loaded and started, as "Create Timer Race" does it.
     void load_race() {
         ASSERT_TRUE(line->connect());
-        ASSERT_EQ(PGT_StartTag(port(), 0), -1);
-        ASSERT_EQ(PGT_SetTag(port(), "A1B2C3D40000C800", 0, "04A1B2C3", "123456"), -1);
-        ASSERT_EQ(PGT_SetTag(port(), "0BADF00D00003A00", 0, "04F00D01", "000042"), -1);
-        ASSERT_EQ(PGT_SetTag(port(), "CAFE000100000500", 0, "", "777777"), -1);
+        ASSERT_EQ(PGT_StartTag(port(), 0), DEV_OK);
+        ASSERT_EQ(PGT_SetTag(port(), "A1B2C3D40000C800", 0, "04A1B2C3", "123456"), DEV_OK);
+        ASSERT_EQ(PGT_SetTag(port(), "0BADF00D00003A00", 0, "04F00D01", "000042"), DEV_OK);
+        ASSERT_EQ(PGT_SetTag(port(), "CAFE000100000500", 0, "", "777777"), DEV_OK);
         uint32_t count = 0;
-        ASSERT_EQ(PGT_CloseTag(port(), &count), -1);
+        ASSERT_EQ(PGT_CloseTag(port(), &count), DEV_OK);
         EXPECT_EQ(count, 3u);
-        ASSERT_EQ(PGT_SetUploadMode(port(), 131, 131, 120), -1);
-        ASSERT_EQ(PGT_SetSiteInfo(port(), "L0042", 433845000, -3600000), -1);
-        ASSERT_EQ(PGT_CreateRace(port(), kRace, kSysId), -1);
-        ASSERT_EQ(PGT_AddRaceTag(port(), kRace, "A1B2C3D40000C800", "04A1B2C3"), -1);
-        ASSERT_EQ(PGT_AddRaceTag(port(), kRace, "0BADF00D00003A00", "04F00D01"), -1);
-        ASSERT_EQ(PGT_SetRaceDesc(port(), kRace, "Race"), -1);
-        ASSERT_EQ(PGT_SetRaceMode(port(), kRace, 128), -1);
-        ASSERT_EQ(PGT_ConfirmRace_V2(port(), kRace, race_key, ole_now_local()), -1);
-        ASSERT_EQ(PGT_StartRace(port(), kRace, 3), -1);
+        ASSERT_EQ(PGT_SetUploadMode(port(), 131, 131, 120), DEV_OK);
+        ASSERT_EQ(PGT_SetSiteInfo(port(), "L0042", 433845000, -3600000), DEV_OK);
+        ASSERT_EQ(PGT_CreateRace(port(), kRace, kSysId), DEV_OK);
+        ASSERT_EQ(PGT_AddRaceTag(port(), kRace, "A1B2C3D40000C800", "04A1B2C3"), DEV_OK);
+        ASSERT_EQ(PGT_AddRaceTag(port(), kRace, "0BADF00D00003A00", "04F00D01"), DEV_OK);
+        ASSERT_EQ(PGT_SetRaceDesc(port(), kRace, "Race"), DEV_OK);
+        ASSERT_EQ(PGT_SetRaceMode(port(), kRace, 128), DEV_OK);
+        ASSERT_EQ(PGT_ConfirmRace_V2(port(), kRace, race_key, ole_now_local()), DEV_OK);
+        ASSERT_EQ(PGT_StartRace(port(), kRace, 3), DEV_OK);
     }
 
     std::string record(int index) {
         char text[97] = {};
-        EXPECT_EQ(PGT_GetRaceRecord(port(), kRace, 128, uint16_t(index), text), -1);
+        EXPECT_EQ(PGT_GetRaceRecord(port(), kRace, 128, uint16_t(index), text), DEV_OK);
         return text;
     }
 
@@ -91,33 +91,33 @@ TEST_F(RaceCycle, WholeRace) {
 
     // The clock knows what was loaded.
     char devno[9];
-    ASSERT_EQ(IFD_GetDevNo(port(), devno), -1);
+    ASSERT_EQ(IFD_GetDevNo(port(), devno), DEV_OK);
     EXPECT_STREQ(devno, "4C380001");
     char name[31];
     int32_t lon = 0, lat = 0;
-    ASSERT_EQ(PGT_GetSiteInfo(port(), name, &lon, &lat), -1);
+    ASSERT_EQ(PGT_GetSiteInfo(port(), name, &lon, &lat), DEV_OK);
     EXPECT_STREQ(name, "L0042");
     EXPECT_EQ(lon, 433845000);
     EXPECT_EQ(lat, -3600000);
     uint8_t up1 = 0, up2 = 0;
     uint16_t up3 = 0;
-    ASSERT_EQ(PGT_GetUploadMode(port(), &up1, &up2, &up3), -1);
+    ASSERT_EQ(PGT_GetUploadMode(port(), &up1, &up2, &up3), DEV_OK);
     EXPECT_EQ(up1, 131);
     EXPECT_EQ(up3, 120);
     char uid[9], code[17], label[9];
     uint32_t state = 99;
-    ASSERT_EQ(PGT_GetTag(port(), 0, 1, uid, code, label, &state), -1);
+    ASSERT_EQ(PGT_GetTag(port(), 0, 1, uid, code, label, &state), DEV_OK);
     EXPECT_STREQ(code, "0BADF00D00003A00");
     EXPECT_STREQ(uid, "04F00D01");
     EXPECT_STREQ(label, "000042");
     const uint8_t ring[4] = {0xCA, 0xFE, 0x00, 0x01};
-    ASSERT_EQ(PGT_FindTag(port(), ring, uid, label, nullptr, nullptr, &state), -1);
+    ASSERT_EQ(PGT_FindTag(port(), ring, uid, label, nullptr, nullptr, &state), DEV_OK);
     EXPECT_STREQ(label, "777777");
     char race[9];
-    ASSERT_EQ(PGT_GetCurrentRace(port(), race, &state), -1);
+    ASSERT_EQ(PGT_GetCurrentRace(port(), race, &state), DEV_OK);
     EXPECT_STREQ(race, kRace);
     EXPECT_EQ(state, devsim::RaceClock::kStarted);
-    ASSERT_EQ(PGT_GetRaceDesc(port(), kRace, name), -1);
+    ASSERT_EQ(PGT_GetRaceDesc(port(), kRace, name), DEV_OK);
     EXPECT_STREQ(name, "Race");
 
     // Two pigeons arrive; a third was not basketed.
@@ -128,7 +128,7 @@ TEST_F(RaceCycle, WholeRace) {
     EXPECT_EQ(why, "tag is not basketed for the race");
 
     uint32_t count = 0;
-    ASSERT_EQ(PGT_GetRaceTagCount(port(), kRace, 128, &count), -1);
+    ASSERT_EQ(PGT_GetRaceTagCount(port(), kRace, 128, &count), DEV_OK);
     ASSERT_EQ(count, 2u);
     const std::string r0 = record(0), r1 = record(1);
     ASSERT_EQ(r0.size(), 96u);
@@ -141,8 +141,8 @@ TEST_F(RaceCycle, WholeRace) {
     EXPECT_EQ(r1.substr(48, 8), "00000000");   // no chip read
 
     // Both records carry the MAC of the club, this clock and this race.
-    EXPECT_EQ(PGT_CheckRecord(r0.c_str(), kSysId, devno, kRace, race_key), -1);
-    EXPECT_EQ(PGT_CheckRecord(r1.c_str(), kSysId, devno, kRace, race_key), -1);
+    EXPECT_EQ(PGT_CheckRecord(r0.c_str(), kSysId, devno, kRace, race_key), DEV_OK);
+    EXPECT_EQ(PGT_CheckRecord(r1.c_str(), kSysId, devno, kRace, race_key), DEV_OK);
     ASSERT_TRUE(clock->corrupt_record_mac(1));
     EXPECT_EQ(PGT_CheckRecord(record(1).c_str(), kSysId, devno, kRace, race_key), 0);
 
@@ -153,28 +153,28 @@ TEST_F(RaceCycle, WholeRace) {
     wrong[3] ^= 0x01;
     EXPECT_EQ(PGT_VerifyRace(port(), kRace, wrong), 0);
     EXPECT_EQ(line->error(), WL_DEV_BAD_KEY);
-    ASSERT_EQ(PGT_VerifyRace(port(), kRace, race_key), -1);
-    ASSERT_EQ(PGT_CloseRace_V2(port(), kRace, ole_now_local()), -1);
+    ASSERT_EQ(PGT_VerifyRace(port(), kRace, race_key), DEV_OK);
+    ASSERT_EQ(PGT_CloseRace_V2(port(), kRace, ole_now_local()), DEV_OK);
     double t2_device = 0, t2_auth = 0;
-    ASSERT_EQ(PGT_GetRaceT2Device_V2(port(), kRace, &t2_device), -1);
-    ASSERT_EQ(PGT_GetRaceT2Auth_V2(port(), kRace, &t2_auth), -1);
+    ASSERT_EQ(PGT_GetRaceT2Device_V2(port(), kRace, &t2_device), DEV_OK);
+    ASSERT_EQ(PGT_GetRaceT2Auth_V2(port(), kRace, &t2_auth), DEV_OK);
     const long deviation = long((t2_device - t2_auth) * 86400.0);
     EXPECT_GE(deviation, 4);  // whole seconds on both sides: 5, rarely off by one
     EXPECT_LE(deviation, 6);
     EXPECT_NEAR(t2_auth, ole_now_local(), 5.0 / 86400);  // local time again after _V2
-    ASSERT_EQ(PGT_GetRaceState(port(), kRace, &state), -1);
+    ASSERT_EQ(PGT_GetRaceState(port(), kRace, &state), DEV_OK);
     EXPECT_EQ(state, devsim::RaceClock::kClosed);
     EXPECT_FALSE(clock->register_arrival("A1B2C3D4", utc(2026, 8, 19, 8, 0, 0, 0), 0xC8, ""));
 
     // The log tells the story: a connect without body, the arrivals with 60 bytes each.
     uint32_t first = 0, last = 0;
-    ASSERT_EQ(PGT_GetLogId(port(), &first, &last), -1);
+    ASSERT_EQ(PGT_GetLogId(port(), &first, &last), DEV_OK);
     int arrivals = 0, connects = 0;
     for (uint32_t id = first; id <= last; ++id) {
         uint32_t type = 0;
         double date = 0;
         char text[193];
-        ASSERT_EQ(PGT_GetLog_V2(port(), id, &type, &date, text), -1);
+        ASSERT_EQ(PGT_GetLog_V2(port(), id, &type, &date, text), DEV_OK);
         if (type == 0x06) {
             EXPECT_EQ(std::strlen(text), 120u);
             EXPECT_EQ(std::string(text).substr(0, 8), arrivals++ == 0 ? "A1B2C3D4" : "0BADF00D");
@@ -187,10 +187,10 @@ TEST_F(RaceCycle, WholeRace) {
     EXPECT_EQ(arrivals, 2);
     EXPECT_EQ(connects, 1);
 
-    ASSERT_EQ(PGT_GetOutReaderCount(port(), &count), -1);
+    ASSERT_EQ(PGT_GetOutReaderCount(port(), &count), DEV_OK);
     EXPECT_EQ(count, 1u);
     char info[105];
-    ASSERT_EQ(PGT_GetOutReaderInfo(port(), 0, info), -1);
+    ASSERT_EQ(PGT_GetOutReaderInfo(port(), 0, info), DEV_OK);
     EXPECT_EQ(std::strlen(info), 24u);
     EXPECT_EQ(PGT_GetOutReaderInfo(port(), 1, info), 0);
     EXPECT_EQ(line->error(), WL_DEV_NOT_FOUND);
@@ -198,18 +198,18 @@ TEST_F(RaceCycle, WholeRace) {
 
 TEST_F(RaceCycle, ClockOrderIsKept) {
     ASSERT_TRUE(line->connect());
-    ASSERT_EQ(PGT_StartTag(port(), 0), -1);
-    ASSERT_EQ(PGT_SetTag(port(), "A1B2C3D40000C800", 0, "04A1B2C3", "123456"), -1);
-    ASSERT_EQ(PGT_CloseTag(port(), nullptr), -1);
+    ASSERT_EQ(PGT_StartTag(port(), 0), DEV_OK);
+    ASSERT_EQ(PGT_SetTag(port(), "A1B2C3D40000C800", 0, "04A1B2C3", "123456"), DEV_OK);
+    ASSERT_EQ(PGT_CloseTag(port(), nullptr), DEV_OK);
     // A race belongs to the clock's own club.
     EXPECT_EQ(PGT_CreateRace(port(), kRace, "99999999"), 0);
     EXPECT_EQ(line->error(), WL_DEV_FOREIGN);
-    ASSERT_EQ(PGT_CreateRace(port(), kRace, kSysId), -1);
+    ASSERT_EQ(PGT_CreateRace(port(), kRace, kSysId), DEV_OK);
     // Only tags of the list can be basketed; a race starts only once confirmed.
     EXPECT_EQ(PGT_AddRaceTag(port(), kRace, "1111111100000000", "00000000"), 0);
     EXPECT_EQ(line->error(), WL_DEV_NOT_FOUND);
     uint8_t out[8];
-    ASSERT_EQ(PGT_AddRaceTagEx(port(), kRace, "A1B2C3D40000C800", "04A1B2C3", out), -1);
+    ASSERT_EQ(PGT_AddRaceTagEx(port(), kRace, "A1B2C3D40000C800", "04A1B2C3", out), DEV_OK);
     EXPECT_EQ(out[2], 1);  // tags in the race
     EXPECT_EQ(PGT_StartRace(port(), kRace, 3), 0);
     EXPECT_EQ(line->error(), WL_DEV_BAD_STATE);
@@ -217,32 +217,32 @@ TEST_F(RaceCycle, ClockOrderIsKept) {
     EXPECT_FALSE(clock->register_arrival("A1B2C3D4", utc(2026, 8, 19, 7, 0, 0, 0), 1, "", &why));
     EXPECT_EQ(why, "no race is running");
     // Fields read back as written, before the race starts.
-    ASSERT_EQ(PGT_SetRaceLoLa(port(), kRace, -5, 7), -1);
+    ASSERT_EQ(PGT_SetRaceLoLa(port(), kRace, -5, 7), DEV_OK);
     int32_t lon = 0, lat = 0;
-    ASSERT_EQ(PGT_GetRaceLoLa(port(), kRace, &lon, &lat), -1);
+    ASSERT_EQ(PGT_GetRaceLoLa(port(), kRace, &lon, &lat), DEV_OK);
     EXPECT_EQ(lon, -5);
     EXPECT_EQ(lat, 7);
     // A URL is kept per index.
-    ASSERT_EQ(PGT_SetURL(port(), 3, "http://club.example/upload"), -1);
+    ASSERT_EQ(PGT_SetURL(port(), 3, "http://club.example/upload"), DEV_OK);
     char url[52];
-    ASSERT_EQ(PGT_GetURL(port(), 3, url), -1);
+    ASSERT_EQ(PGT_GetURL(port(), 3, url), DEV_OK);
     EXPECT_STREQ(url, "http://club.example/upload");
-    ASSERT_EQ(PGT_GetURL(port(), 4, url), -1);
+    ASSERT_EQ(PGT_GetURL(port(), 4, url), DEV_OK);
     EXPECT_STREQ(url, "");
 
     // The state of a known tag changes also on a closed list; kind selects by state.
-    ASSERT_EQ(PGT_SetTagState(port(), "A1B2C3D40000C800", 2), -1);
+    ASSERT_EQ(PGT_SetTagState(port(), "A1B2C3D40000C800", 2), DEV_OK);
     uint32_t count = 0;
-    ASSERT_EQ(PGT_GetTagCount(port(), 2, &count), -1);
+    ASSERT_EQ(PGT_GetTagCount(port(), 2, &count), DEV_OK);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(PGT_SetTagState(port(), "0000000100000000", 2), 0);
     EXPECT_EQ(line->error(), WL_DEV_NOT_FOUND);
     // Clearing the tag list (bit 0) leaves the races; 0 clears everything.
-    ASSERT_EQ(PGT_Clear(port(), 0x01), -1);
-    ASSERT_EQ(PGT_GetTagCount(port(), 0, &count), -1);
+    ASSERT_EQ(PGT_Clear(port(), 0x01), DEV_OK);
+    ASSERT_EQ(PGT_GetTagCount(port(), 0, &count), DEV_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(clock->current_race(), kRace);
-    ASSERT_EQ(PGT_Clear(port(), 0), -1);
+    ASSERT_EQ(PGT_Clear(port(), 0), DEV_OK);
     EXPECT_EQ(clock->current_race(), "");
 }
 
@@ -253,7 +253,7 @@ TEST_F(RaceCycle, RecordCheckCatchesEveryFlippedBit) {
     load_race();
     ASSERT_TRUE(clock->register_arrival("A1B2C3D4", utc(2026, 8, 19, 7, 5, 9, 250), 0xC8, "04A1B2C3"));
     const std::string rec = record(0);
-    ASSERT_EQ(PGT_CheckRecord(rec.c_str(), kSysId, "4C380001", kRace, race_key), -1);
+    ASSERT_EQ(PGT_CheckRecord(rec.c_str(), kSysId, "4C380001", kRace, race_key), DEV_OK);
 
     auto flip = [](std::string hex, int bit) {
         const int digit = bit / 4;
@@ -273,7 +273,7 @@ TEST_F(RaceCycle, RecordCheckCatchesEveryFlippedBit) {
     std::memcpy(key, race_key, 8);
     for (int i = 0; i < 8; ++i) {
         key[i] ^= 0x80;
-        EXPECT_EQ(PGT_CheckRecord(rec.c_str(), kSysId, "4C380001", kRace, key), -1) << "top bit of byte " << i;
+        EXPECT_EQ(PGT_CheckRecord(rec.c_str(), kSysId, "4C380001", kRace, key), DEV_OK) << "top bit of byte " << i;
         key[i] ^= 0x80 | 0x02;
         EXPECT_EQ(PGT_CheckRecord(rec.c_str(), kSysId, "4C380001", kRace, key), 0) << "bit 1 of byte " << i;
         key[i] ^= 0x02;

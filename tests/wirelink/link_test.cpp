@@ -21,14 +21,14 @@ TEST(WirelinkPorts, TableOfEightSlots) {
     for (int i = 0; i < 8; ++i) handles.push_back(IFD_OpenPort(lines[size_t(i)]->path().c_str(), nullptr));
     EXPECT_EQ(handles, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(IFD_OpenPort(lines[8]->path().c_str(), nullptr), 0u);
-    EXPECT_EQ(IFD_ClosePort(3), -1);
+    EXPECT_EQ(IFD_ClosePort(3), DEV_OK);
     EXPECT_EQ(IFD_ClosePort(3), 0);
     EXPECT_EQ(IFD_IsPortValid(3), 0);
     EXPECT_EQ(IFD_GetErrCode(3), 260);
     // A port is not shared: the line held by handle 1 cannot be opened again.
     EXPECT_EQ(IFD_OpenPort(lines[0]->path().c_str(), nullptr), 0u);
     EXPECT_EQ(IFD_OpenPort(lines[8]->path().c_str(), "baud=115200;timeout=2000"), 3u);
-    for (uint32_t h = 1; h <= 8; ++h) EXPECT_EQ(IFD_ClosePort(h), -1);
+    for (uint32_t h = 1; h <= 8; ++h) EXPECT_EQ(IFD_ClosePort(h), DEV_OK);
 
     EXPECT_EQ(IFD_OpenPort("/nonexistent/tty", nullptr), 0u);
     EXPECT_EQ(IFD_OpenPort("/dev/null", nullptr), 0u);  // not a serial line
@@ -78,7 +78,7 @@ TEST_F(Connect, ClockRefusesAnotherClubAndAWrongCode) {
     EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), 0);
     EXPECT_EQ(line->error(), WL_DEV_NOT_CONNECTED);
     char devno[9];
-    ASSERT_EQ(IFD_GetDevNo(line->port, devno), -1);
+    ASSERT_EQ(IFD_GetDevNo(line->port, devno), DEV_OK);
     EXPECT_STREQ(devno, "4C380001");
 
     EXPECT_FALSE(line->connect("00000000"));  // another system identity
@@ -93,7 +93,7 @@ TEST_F(Connect, ClockRefusesAnotherClubAndAWrongCode) {
     EXPECT_EQ(line->error(), WL_DEV_NOT_CONNECTED);
 
     ASSERT_TRUE(line->connect());
-    EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), -1);
+    EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), DEV_OK);
 
     // Set up for another club, the clock forgets the connection and refuses this one.
     clock->set_system_identity("ABCDEFGH");
@@ -107,7 +107,7 @@ TEST_F(Connect, RunCmdFillsTheAnswerBlock) {
     uint8_t request[WL_BLOCK_SIZE] = {0x46, 0x06, 0x00, 0x00};
     uint8_t answer[WL_BLOCK_SIZE];
     std::memset(answer, 0xEE, sizeof answer);
-    ASSERT_EQ(IFD_RunCmd(line->port, request, answer), -1);
+    ASSERT_EQ(IFD_RunCmd(line->port, request, answer), DEV_OK);
     EXPECT_EQ(answer[0], 0x46);
     EXPECT_EQ(answer[1], 0x00);
     EXPECT_EQ(answer[2] | answer[3] << 8, 4);
@@ -158,7 +158,7 @@ TEST_F(Connect, ReceiveFailures) {
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
         // The next exchange is clean again: leftovers of the fault are discarded.
         line->emu->clear_faults();
-        EXPECT_EQ(PGT_GetUploadMode(line->port, &first, &second, &third), -1);
+        EXPECT_EQ(PGT_GetUploadMode(line->port, &first, &second, &third), DEV_OK);
     }
     // An answer that comes after the time-out is not taken for the answer of the next
     // command: the site info (8 bytes and more) must not read the late upload mode (4).
@@ -168,7 +168,7 @@ TEST_F(Connect, ReceiveFailures) {
     EXPECT_EQ(PGT_GetUploadMode(line->port, &first, &second, &third), 0);
     EXPECT_EQ(line->error(), WL_ERR_NO_ANSWER);
     int32_t lon = 1, lat = 1;
-    EXPECT_EQ(PGT_GetSiteInfo(line->port, nullptr, &lon, &lat), -1) << IFD_GetErrCode(line->port);
+    EXPECT_EQ(PGT_GetSiteInfo(line->port, nullptr, &lon, &lat), DEV_OK) << IFD_GetErrCode(line->port);
 
     // A clock that stops answering: every command times out until it answers again.
     clock->set_silent(true);
@@ -176,7 +176,7 @@ TEST_F(Connect, ReceiveFailures) {
     EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), 0);
     EXPECT_EQ(line->error(), WL_ERR_NO_ANSWER);
     clock->set_silent(false);
-    EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), -1);
+    EXPECT_EQ(PGT_GetTagCount(line->port, 0, &count), DEV_OK);
 }
 
 }  // namespace

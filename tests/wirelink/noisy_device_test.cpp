@@ -112,7 +112,7 @@ TEST(NoisyDevice, EveryExchangeEndsWithAKnownCode) {
         uint8_t answer[WL_BLOCK_SIZE + 16];
         std::memset(answer, 0xCC, sizeof answer);
         uint8_t request[WL_BLOCK_SIZE] = {0x46, uint8_t(i % 0x23), 4, 0, 1, 2, 3, 4};
-        const int16_t ok = IFD_RunCmd(port, request, answer);
+        const dev_status ok = IFD_RunCmd(port, request, answer);
         const int32_t err = IFD_GetErrCode(port);
         if (ok) {
             ++successes;

@@ -25,9 +25,9 @@ F versioned(const char *name, const char *version) {
 
 TEST(TwoLinks, EachCallerReachesItsOwnLibrary) {
     using OpenPort = uint32_t (*)(const char *, const char *);
-    using ClosePort = int16_t (*)(uint32_t);
-    using Connect = int16_t (*)(uint32_t, const uint8_t *, const uint8_t *);
-    using GetDevNo = int16_t (*)(uint32_t, char *);
+    using ClosePort = dev_status (*)(uint32_t);
+    using Connect = dev_status (*)(uint32_t, const uint8_t *, const uint8_t *);
+    using GetDevNo = dev_status (*)(uint32_t, char *);
     const auto wl_open = versioned<OpenPort>("IFD_OpenPort", "WIRELINK_1.0");
     const auto pl_open = versioned<OpenPort>("IFD_OpenPort", "PORTLINK_5");
     ASSERT_NE(reinterpret_cast<void *>(wl_open), reinterpret_cast<void *>(pl_open));
@@ -60,10 +60,10 @@ TEST(TwoLinks, EachCallerReachesItsOwnLibrary) {
 
     // racetimer's exchanges go to the race clock through wirelink...
     const uint64_t clock_before = race_line.requests(), reader_before = reader_line->requests();
-    ASSERT_EQ(PGT_SetUploadMode(clock_port, 130, 131, 120), -1);
+    ASSERT_EQ(PGT_SetUploadMode(clock_port, 130, 131, 120), DEV_OK);
     uint8_t a = 0, b = 0;
     uint16_t c = 0;
-    ASSERT_EQ(PGT_GetUploadMode(clock_port, &a, &b, &c), -1);
+    ASSERT_EQ(PGT_GetUploadMode(clock_port, &a, &b, &c), DEV_OK);
     EXPECT_EQ(a, 130);
     EXPECT_EQ(c, 120);
     EXPECT_TRUE(race_line.wait_requests(clock_before + 2, 1000));

@@ -7,8 +7,8 @@
  * arrives or the read time-out passes. The library starts no threads and takes no
  * locks: a port is used by one caller at a time.
  *
- * Statuses are 16-bit: 0xFFFF (all bits set) for success, 0 for failure; the reason is
- * then read with IFD_GetErrCode. The wire format, the connect exchange and the error
+ * Statuses are dev_status (devstatus.h): DEV_OK (all bits set) for success, DEV_FAIL (0)
+ * for failure; the reason is then read with IFD_GetErrCode. The wire format, the connect exchange and the error
  * codes are described in docs/wirelink.md.
  */
 #ifndef WIRELINK_H
@@ -16,23 +16,26 @@
 
 #include <stdint.h>
 
+#include "devstatus.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Error codes kept per port (IFD_GetErrCode). 1-255 are the device's own status. */
+/* Error codes kept per port (IFD_GetErrCode; devstatus.h has the shared table). 1-255 are
+   the device's own status. */
 enum {
-    WL_ERR_NONE = 0,
-    WL_ERR_OPEN = 257,         /* the serial device cannot be opened */
-    WL_ERR_SETTINGS = 258,     /* line settings or time-outs cannot be applied */
-    WL_ERR_NO_ANSWER = 259,    /* nothing arrived in time, or a read failed */
-    WL_ERR_BAD_HANDLE = 260,   /* the handle names no open port */
-    WL_ERR_WRITE = 261,        /* a write failed or was incomplete */
-    WL_ERR_TOO_LONG = 262,     /* answer frame longer than the largest frame */
-    WL_ERR_MALFORMED = 263,    /* malformed or unexpected answer; answer too short */
-    WL_ERR_ADDRESS = 264,      /* answer addressed to another station */
-    WL_ERR_CRC = 266,          /* CRC error */
-    WL_ERR_REQUEST = 268       /* request block invalid: too long, or null */
+    WL_ERR_NONE = DEV_ERR_NONE,
+    WL_ERR_OPEN = DEV_ERR_OPEN,
+    WL_ERR_SETTINGS = DEV_ERR_SETTINGS,
+    WL_ERR_NO_ANSWER = DEV_ERR_NO_ANSWER,
+    WL_ERR_BAD_HANDLE = DEV_ERR_BAD_HANDLE,
+    WL_ERR_WRITE = DEV_ERR_WRITE,
+    WL_ERR_TOO_LONG = DEV_ERR_TOO_LONG,
+    WL_ERR_MALFORMED = DEV_ERR_MALFORMED,
+    WL_ERR_ADDRESS = DEV_ERR_ADDRESS,
+    WL_ERR_CRC = DEV_ERR_CRC,
+    WL_ERR_REQUEST = DEV_ERR_REQUEST
 };
 
 /* Device status bytes the newer devices answer with (they become the error code). */
@@ -58,23 +61,23 @@ enum {
    settings: "baud=115200;timeout=2000" style text, may be null (57600 baud, 2000 ms).
    Returns a handle 1-8, or 0 on failure. */
 uint32_t IFD_OpenPort(const char *name, const char *settings);
-int16_t IFD_IsPortValid(uint32_t handle);
-int16_t IFD_ClosePort(uint32_t handle);
+dev_status IFD_IsPortValid(uint32_t handle);
+dev_status IFD_ClosePort(uint32_t handle);
 /* Error code of the port's last operation; 260 for a handle that names no open port. */
 int32_t IFD_GetErrCode(uint32_t handle);
 void IFD_SetErrCode(uint32_t handle, int32_t code);
 
 /* Writes the device number as 8 uppercase hexadecimal digits and a terminator (9 bytes). */
-int16_t IFD_GetDevNo(uint32_t handle, char *devno);
+dev_status IFD_GetDevNo(uint32_t handle, char *devno);
 
 /* Proves the club to the device: sysid is the 8-byte system identity, code its DES
    encryption under the club key. Nonzero when the device accepts the club. */
-int16_t IFD_Connect(uint32_t handle, const uint8_t *sysid, const uint8_t *code);
+dev_status IFD_Connect(uint32_t handle, const uint8_t *sysid, const uint8_t *code);
 
 /* One command exchange. request: class byte, command, 16-bit little-endian data length
    (at most 52), data. answer (may be null, else at least 56 bytes): class byte, status,
    16-bit little-endian data length, data (at most 52 bytes). */
-int16_t IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer);
+dev_status IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer);
 
 /* Hexadecimal text helpers: see portlink.h, the same rules. */
 uint32_t BinToHex(const uint8_t *bytes, uint32_t count, char *text);

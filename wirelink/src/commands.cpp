@@ -12,8 +12,8 @@ namespace {
 
 wireframe::Frame link_request(const Port &port, uint8_t code, const uint8_t *data, size_t n) {
     wireframe::Frame f;
-    std::memcpy(f.source, port.base_address, 2);
-    std::memcpy(f.dest, port.device_address, 2);
+    std::memcpy(f.source, port.base, 2);
+    std::memcpy(f.dest, port.device, 2);
     f.flags = 0;
     f.cls = wireframe::kClassLink;
     f.code = code;
@@ -25,7 +25,7 @@ wireframe::Frame link_request(const Port &port, uint8_t code, const uint8_t *dat
 
 extern "C" {
 
-int16_t IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer) {
+dev_status IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer) {
     Port *port = find_port(handle);
     if (!port) return 0;
     port->error = 0;
@@ -34,8 +34,8 @@ int16_t IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer) {
     if (n > WL_MAX_DATA) return port->error = WL_ERR_REQUEST, 0;
 
     wireframe::Frame req;
-    std::memcpy(req.source, port->base_address, 2);
-    std::memcpy(req.dest, port->device_address, 2);
+    std::memcpy(req.source, port->base, 2);
+    std::memcpy(req.dest, port->device, 2);
     req.flags = wireframe::kFlagUser;
     req.cls = request[0];
     req.code = request[1];
@@ -52,20 +52,20 @@ int16_t IFD_RunCmd(uint32_t handle, const uint8_t *request, uint8_t *answer) {
         answer[3] = uint8_t(m >> 8);
         if (m) std::memcpy(answer + 4, ans.data.data(), m);
     }
-    return ok ? -1 : 0;
+    return ok ? DEV_OK : DEV_FAIL;
 }
 
-int16_t IFD_GetDevNo(uint32_t handle, char *devno) {
+dev_status IFD_GetDevNo(uint32_t handle, char *devno) {
     Port *port = find_port(handle);
     if (!port) return 0;
     wireframe::Frame ans;
     if (!exchange(*port, link_request(*port, wireframe::kCmdGetDevNo, nullptr, 0), ans)) return 0;
     if (ans.data.size() < 4) return port->error = WL_ERR_MALFORMED, 0;
     if (devno) club::bin_to_hex(ans.data.data(), 4, devno);
-    return -1;
+    return DEV_OK;
 }
 
-int16_t IFD_Connect(uint32_t handle, const uint8_t *sysid, const uint8_t *code) {
+dev_status IFD_Connect(uint32_t handle, const uint8_t *sysid, const uint8_t *code) {
     Port *port = find_port(handle);
     if (!port) return 0;
     if (!sysid || !code) return port->error = WL_ERR_REQUEST, 0;
@@ -80,7 +80,7 @@ int16_t IFD_Connect(uint32_t handle, const uint8_t *sysid, const uint8_t *code) 
     uint8_t proof[8];
     club::des_encrypt(code, ans.data.data(), proof);
     if (!exchange(*port, link_request(*port, wireframe::kCmdProve, proof, 8), ans)) return 0;
-    return -1;
+    return DEV_OK;
 }
 
 uint32_t BinToHex(const uint8_t *bytes, uint32_t count, char *text) {

@@ -11,7 +11,9 @@ bool fail(Port &port, int32_t code) {
     return false;
 }
 
-int read_port_byte(void *ctx, int wait_ms) { return read_byte(*static_cast<Port *>(ctx), wait_ms); }
+// The line hands out what one read brought, and waits for the rest of a frame at its speed.
+int read_port_byte(void *ctx, int wait_ms) { return static_cast<Port *>(ctx)->line.next_byte(wait_ms); }
+void expect_bytes(void *ctx, size_t n) { static_cast<Port *>(ctx)->line.expect(n); }
 
 }  // namespace
 
@@ -25,9 +27,10 @@ bool exchange(Port &port, wireframe::Frame request, wireframe::Frame &answer) {
     AnswerWait wait;
     wait.timeout_ms = port.read_timeout_ms;
     wait.seq = request.seq;
+    wait.expect = expect_bytes;
     wait.cls = request.cls;
-    wait.station[0] = port.base_address[0];
-    wait.station[1] = port.base_address[1];
+    wait.station[0] = port.base[0];
+    wait.station[1] = port.base[1];
     if (const int32_t code = receive_answer(read_port_byte, &port, wait, answer)) return fail(port, code);
     return true;
 }

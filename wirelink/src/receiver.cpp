@@ -12,7 +12,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInterByteMs = 500;  // a pause this long inside a frame ends the wait
 
 // One frame off the line: 0 when a body was collected, else the error code.
-int32_t read_frame(ReadByte read, void *ctx, int first_byte_ms, int timeout_ms, std::vector<uint8_t> &body) {
+constexpr club::link::BodyLayout kLayout{wireframe::kHeaderSize, 8, 2, wireframe::kMaxBody};
+
+int32_t read_frame(ReadByte read, void *ctx, Expect expect, int first_byte_ms, int timeout_ms,
+                   std::vector<uint8_t> &body) {
+    if (expect) expect(ctx, club::link::still_needed(nullptr, 0, kLayout) + 1);
     int b = read(ctx, first_byte_ms);
     if (b < 0) return WL_ERR_NO_ANSWER;
     if (b != club::link::kFrameStart) return WL_ERR_MALFORMED;
@@ -24,6 +28,7 @@ int32_t read_frame(ReadByte read, void *ctx, int first_byte_ms, int timeout_ms, 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms + 1000);
     while (step != Step::Complete) {
         if (Clock::now() > deadline) return WL_ERR_MALFORMED;
+        if (expect) expect(ctx, club::link::still_needed(unframer.body().data(), unframer.body().size(), kLayout));
         b = read(ctx, kInterByteMs);
         if (b < 0) return WL_ERR_MALFORMED;
         step = unframer.feed(uint8_t(b));
@@ -44,7 +49,7 @@ int32_t receive_answer(ReadByte read, void *ctx, const AnswerWait &wait, wirefra
         // device that keeps sending stale answers must not hold the caller forever.
         const bool last = left <= 0;
         std::vector<uint8_t> body;
-        if (int32_t err = read_frame(read, ctx, last ? 0 : int(left), wait.timeout_ms, body)) return err;
+        if (int32_t err = read_frame(read, ctx, wait.expect, last ? 0 : int(left), wait.timeout_ms, body)) return err;
 
         switch (wireframe::parse(body, answer)) {
         case wireframe::ParseError::None: break;

@@ -3,6 +3,7 @@
 // source (the fuzz target feeds it arbitrary bytes). Internal to wirelink.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "wireframe.h"
@@ -11,12 +12,16 @@ namespace wirelink {
 
 // One byte within `wait_ms`: 0-255, or -1 when none came in time or the read failed.
 using ReadByte = int (*)(void *ctx, int wait_ms);
+// Told, before each byte is asked for, how many wire bytes the frame still needs at least,
+// so that a line can wait for them at its own speed.
+using Expect = void (*)(void *ctx, size_t bytes);
 
 struct AnswerWait {
     int timeout_ms = 2000;              // for the answer's first byte
     uint8_t seq = 0;                    // the request's sequence number
     uint8_t cls = 0;                    // the request's class byte
     uint8_t station[2] = {0x00, 0x00};  // the PC's own address
+    Expect expect = nullptr;            // may be null
 };
 
 // Returns 0 with `answer` filled, a device status 1-255 (with `answer` filled), or 259,

@@ -102,6 +102,20 @@ private:
     std::vector<uint8_t> body_;
 };
 
+// Where a body says how long it is: the data length field, and the header before the data.
+struct BodyLayout {
+    size_t header;        // body bytes before the data
+    size_t length_at;     // offset of the data length field
+    size_t length_bytes;  // 1, or 2 (little-endian)
+    size_t max_body;
+};
+constexpr BodyLayout kPortlinkLayout{8, 7, 1, kMaxBody};
+
+// Wire bytes a frame still needs at least after the `len` body bytes received so far:
+// the rest of the header, the data once its length is known, the CRC and the closing 17.
+// (Padding, MAC and escapes only add to it.) For a receiver that lets the line wait.
+size_t still_needed(const uint8_t* body, size_t len, const BodyLayout& layout);
+
 // ---- layer 2: protection ----------------------------------------------------------
 
 // Pads body[region_start..] to whole 8-byte blocks (80 then 00s, or nothing).

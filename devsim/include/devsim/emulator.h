@@ -1,6 +1,8 @@
 // One emulated device on a pseudo-terminal, answered by a thread of its own.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -30,6 +32,13 @@ public:
     const std::string& path() const { return link_path_.empty() ? slave_path_ : link_path_; }
     const std::string& slave_path() const { return slave_path_; }
 
+    // Paces the emulator's side of the line as a serial line of `baud` (10 bits a
+    // character) would: a request counts as arrived once its bytes had time to come over
+    // the line, and the answer goes out one character at a time at that rate (the worst
+    // case for a receiver: one byte per wake-up). 0, the default, writes each answer at
+    // once, as fast as the pseudo-terminal takes it.
+    void set_line_speed(long baud);
+
     void arm(const FaultSpec& fault);
     void clear_faults();
 
@@ -53,7 +62,8 @@ public:
 
 private:
     void run();
-    void answer(const Request& req);
+    void answer(const Request& req, std::chrono::steady_clock::time_point arrived);
+    void send(const Bytes& out, std::chrono::steady_clock::time_point start);
 
     std::unique_ptr<Device> device_;
     std::unique_ptr<LinkCodec> codec_;
@@ -67,6 +77,7 @@ private:
     Request last_request_;
     Bytes last_written_;
     bool stopping_ = false;
+    std::atomic<long> line_baud_{0};
     std::thread thread_;
 };
 

@@ -1,7 +1,14 @@
-// A serial device driven with termios and poll(), with the read and write time-outs of the
-// link: a read of n bytes gives up after n * read_mult + read_const ms, and ends early
-// when more than `interval` ms pass between two bytes; a write of n bytes gives up after
-// n * write_mult + write_const ms.
+// A serial device driven with termios and poll(), shared by portlink and wirelink.
+//
+// Input is read in one call for whatever the driver holds and handed out from a buffer.
+// Two ways to take it:
+//  - read(): a block of n bytes under the link's time-outs (a read of n bytes gives up
+//    after n * read_mult + read_const ms, and ends early when more than `interval` ms pass
+//    between two bytes);
+//  - next_byte(): one byte for a frame receiver. A receiver that tells the line how many
+//    bytes its frame still needs at least (expect()) lets the line wait for them at the
+//    line's own speed instead of waking for each byte as it trickles in.
+// A write of n bytes gives up after n * write_mult + write_const ms.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace portlink {
+namespace linkcore {
 
 struct Timeouts {
     uint32_t interval = 500;
@@ -41,19 +48,32 @@ public:
     // Reads up to n bytes under the time-outs: the number read (0 on time-out), or -1
     // when the read failed.
     long read(uint8_t* buf, size_t n);
+    // One byte, waiting up to wait_ms when none is buffered: 0-255, or -1 when none came
+    // in time or the read failed.
+    int next_byte(int wait_ms);
+    // The frame being received needs at least n more bytes (until the next call).
+    void expect(size_t n) { expected_ = n; }
     // Writes n bytes under the write time-out; returns how many were written.
     size_t write(const uint8_t* p, size_t n);
 
+    // Poll and read calls made so far (for the benchmark).
+    uint64_t wakeups() const { return wakeups_; }
+
 private:
     long fill(int wait_ms);
+    long read_available();
+    size_t buffered() const { return rx_.size() - rx_pos_; }
     int fd_ = -1;
     Timeouts t_;
     // Bytes the driver already had when we asked for fewer; handed out before new reads.
     std::vector<uint8_t> rx_;
     size_t rx_pos_ = 0;
+    size_t expected_ = 0;
+    uint64_t byte_ns_ = 0;  // time of one 10-bit character at the configured baud rate
+    uint64_t wakeups_ = 0;
 };
 
 // Maps "COMn" to /dev/ttyS(n-1); other names are paths already.
 std::string device_path(const char* name);
 
-}  // namespace portlink
+}  // namespace linkcore

@@ -1,4 +1,4 @@
-#include "serial_line.h"
+#include "linkcore/serial_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
-namespace portlink {
+namespace linkcore {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -112,6 +113,7 @@ bool SerialLine::configure(long baud) {
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return false;
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+    byte_ns_ = uint64_t(10'000'000'000ULL / uint64_t(baud));
     // DTR and RTS on. Pseudo-terminals have no modem lines; that is no failure.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd_, TIOCMBIS, &lines);
@@ -129,19 +131,40 @@ void SerialLine::close() {
     fd_ = -1;
     rx_.clear();
     rx_pos_ = 0;
+    expected_ = 0;
 }
 
 void SerialLine::purge() {
     if (fd_ >= 0) (void)::tcflush(fd_, TCIOFLUSH);
     rx_.clear();
     rx_pos_ = 0;
+    expected_ = 0;
 }
 
-// Waits up to wait_ms for input and takes whatever the driver holds. Returns the number
-// of bytes added, 0 on time-out, -1 on failure.
+// Takes whatever the driver holds, without waiting. The number of bytes added, 0 when
+// there were none, -1 on failure.
+long SerialLine::read_available() {
+    if (rx_pos_ == rx_.size()) {
+        rx_.clear();
+        rx_pos_ = 0;
+    }
+    uint8_t buf[512];
+    ++wakeups_;
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+    rx_.insert(rx_.end(), buf, buf + n);
+    return n;
+}
+
+// Waits up to wait_ms for input and takes whatever the driver holds. When the receiver
+// expects more than arrived, it first lets the line deliver the rest at its speed (a
+// bounded pause of the known character time, not a poll per byte). Returns the number of
+// bytes added, 0 on time-out, -1 on failure.
 long SerialLine::fill(int wait_ms) {
+    const auto start = Clock::now();
     pollfd p{fd_, POLLIN, 0};
     for (;;) {
+        ++wakeups_;
         const int r = ::poll(&p, 1, wait_ms);
         if (r < 0 && errno == EINTR) continue;  // a signal; the caller re-checks its clock
         if (r < 0) return -1;
@@ -149,21 +172,28 @@ long SerialLine::fill(int wait_ms) {
         break;
     }
     if (p.revents & (POLLERR | POLLNVAL)) return -1;
-    if (rx_pos_ == rx_.size()) {
-        rx_.clear();
-        rx_pos_ = 0;
-    }
-    uint8_t buf[512];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+    long n = read_available();
+    if (n < 0) return -1;
     if (n == 0) return (p.revents & POLLHUP) ? -1 : 0;
-    rx_.insert(rx_.end(), buf, buf + n);
+    if (expected_ > buffered() && byte_ns_ > 0) {
+        const auto waited = Clock::now() - start;
+        auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
+        const auto left = std::chrono::milliseconds(wait_ms) - waited;
+        if (pause > left) pause = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
+        if (pause.count() > 0) {
+            const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
+            ::nanosleep(&ts, nullptr);
+            const long more = read_available();
+            if (more > 0) n += more;
+        }
+    }
     return n;
 }
 
 long SerialLine::read(uint8_t* buf, size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
+    expected_ = 0;  // a block read knows its own length
     size_t got = 0;
     auto take = [&] {
         const size_t avail = rx_.size() - rx_pos_;
@@ -191,6 +221,20 @@ long SerialLine::read(uint8_t* buf, size_t n) {
     return long(got);
 }
 
+int SerialLine::next_byte(int wait_ms) {
+    if (fd_ < 0) return -1;
+    if (buffered() == 0) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
+        for (;;) {
+            const long r = fill(remaining_ms(deadline));
+            if (r < 0) return -1;
+            if (r > 0) break;
+            if (Clock::now() >= deadline) return -1;
+        }
+    }
+    return rx_[rx_pos_++];
+}
+
 size_t SerialLine::write(const uint8_t* p, size_t n) {
     if (fd_ < 0) return 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(uint64_t(n) * t_.write_mult + t_.write_const);
@@ -209,4 +253,4 @@ size_t SerialLine::write(const uint8_t* p, size_t n) {
     return done;
 }
 
-}  // namespace portlink
+}  // namespace linkcore

@@ -1,9 +1,9 @@
-#include "settings_text.h"
+#include "linkcore/settings_text.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace portlink {
+namespace linkcore {
 namespace {
 
 bool starts_with_nocase(const char* p, const char* word) {
@@ -27,17 +27,17 @@ bool read_number(const char* p, long long& out) {
 
 }  // namespace
 
-void parse_settings(const char* text, long& baud, uint32_t& read_const) {
+void parse_settings(const char* text, LineSettings& settings) {
     if (!text) return;
     const char* p = text;
     while (*p) {
         long long v = 0;
         if (starts_with_nocase(p, "baud")) {
             // The number starts after the character that follows "baud" (normally "=").
-            if (p[4] && read_number(p + 5, v)) baud = static_cast<long>(v);
+            if (p[4] && read_number(p + 5, v)) settings.baud = static_cast<long>(v);
         } else if (starts_with_nocase(p, "timeout=")) {
             // A negative or oversized time-out is no time-out; the old value stays.
-            if (read_number(p + 8, v) && v >= 0 && v <= 0x7FFFFFFF) read_const = static_cast<uint32_t>(v);
+            if (read_number(p + 8, v) && v >= 0 && v <= 0x7FFFFFFF) settings.read_timeout_ms = static_cast<uint32_t>(v);
         }
         const char* semi = std::strchr(p, ';');
         if (!semi) break;
@@ -45,4 +45,4 @@ void parse_settings(const char* text, long& baud, uint32_t& read_const) {
     }
 }
 
-}  // namespace portlink
+}  // namespace linkcore
