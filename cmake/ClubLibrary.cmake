@@ -12,8 +12,11 @@ function(club_device_library target)
   add_library(${target} SHARED ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_link_libraries(${target} PUBLIC devstatus)
+  # Every library names the C library it runs on, also one that calls nothing of it
+  # directly (a Debian package checks for it).
   target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${ARG_MAP}" "-Wl,-Bsymbolic" "-Wl,--no-undefined")
+    "-Wl,--version-script=${ARG_MAP}" "-Wl,-Bsymbolic" "-Wl,--no-undefined" "-Wl,--no-as-needed")
+  target_link_libraries(${target} PRIVATE c)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ARG_MAP})
   if(ARG_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})

@@ -14,4 +14,5 @@ $SUDO apt-get install -y --no-install-recommends \
     googletest libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
     xvfb xauth poppler-utils python3 python3-openpyxl \
-    postgresql postgresql-client
+    postgresql postgresql-client \
+    lintian

@@ -13,9 +13,12 @@ if [ -x scripts/pg-server.sh ]; then
   eval "$(scripts/pg-server.sh start)"
   trap 'scripts/pg-server.sh stop || true' EXIT
 fi
-# A test that fails is run once more before the run counts as failed: the device tests
-# race real pseudo-terminals on a busy machine. Its first failure stays in the log.
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+# Each test runs once: a device test waits on the emulator's own signals, and an answer
+# that does come has the full read time-out, however busy the machine is.
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600
+
+# The Debian package: built, checked with lintian, unpacked and run with the examples.
+bash scripts/package-check.sh
 
 if [ -x scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh

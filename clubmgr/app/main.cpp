@@ -11,6 +11,7 @@
 //                                        pseudo-terminals, with a control window (see README)
 //   clubmgr --report NAME [--race CODE] [--loft LOFTNO] [--device NO] [--pdf FILE]
 //                                        print a report to a PDF file, or preview it (see README)
+//   clubmgr --help | --version           every option (from the parser's list) | the version
 #include "club_start.h"
 #include "clockop_window.h"
 #include "demo_devices.h"
@@ -38,8 +39,9 @@ namespace {
 bool runsWithoutScreen(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--init-db") == 0 || std::strcmp(argv[i], "--copy-to") == 0)
-            return true;
+        for (const char* option : {"--init-db", "--copy-to", "--help", "-h", "--version", "-v"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
     return false;
 }
 
@@ -53,10 +55,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("clubmgr");
     QApplication::setApplicationDisplayName("Volaro Club Management V6");
+    QApplication::setApplicationVersion(CLUBMGR_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Volaro club management: members, pigeons, races and clocks.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption clubOption("club", "The club folder (default: CLUBMGR_HOME, else the program's folder).", "DIR");
     const QCommandLineOption initOption("init-db", "Create a new club folder with an empty database, LCXS.udl and LCXS.ini.");
     const QCommandLineOption demoOption("demo", "With --init-db: fill the new club with a demo club.");

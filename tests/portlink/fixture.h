@@ -18,9 +18,9 @@ struct DeviceOnLine : ::testing::Test {
     std::unique_ptr<devsim::Emulator> emu;
     uint32_t h = 0;
 
-    // Short read constant: a silent device costs a quarter second, not two; still ample
-    // for an emulator thread on a busy machine.
-    void open_on(std::unique_ptr<devsim::Emulator> e, const char* settings = "timeout=250") {
+    // The default read constant: an answer that comes has two seconds, however busy the
+    // machine is. Cases that wait out a silent device shorten it with silent_wait().
+    void open_on(std::unique_ptr<devsim::Emulator> e, const char* settings = nullptr) {
         emu = std::move(e);
         h = IFD_OpenPort(emu->path().c_str(), settings);
         ASSERT_NE(h, 0u) << emu->path();
@@ -30,6 +30,8 @@ struct DeviceOnLine : ::testing::Test {
         if (h) IFD_ClosePort(h);
     }
     void arm(devsim::Fault f, int arg = -1) { emu->arm({f, arg, 1}); }
+    // For an exchange that must time out: a quarter second instead of two.
+    void silent_wait(bool short_wait) { ASSERT_EQ(IFD_SetInterval(h, short_wait ? 250 : 2000), DEV_OK); }
     std::string last_request_hex() { return hexs(emu->last_request().raw); }
 };
 

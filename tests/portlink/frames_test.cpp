@@ -83,9 +83,14 @@ TEST_F(DeviceOnLine, EveryReceiveFaultEndsInItsCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(devsim::fault_name(c.fault));
         arm(c.fault, c.arg);
+        // Only the cases that wait out a silent device get the short time-out; an answer
+        // that does come has the full two seconds.
+        const bool times_out = c.code == 259;
+        silent_wait(times_out);
         uint32_t state = 0;
         EXPECT_EQ(IFD_GetState(h, &state), 0);
         EXPECT_EQ(IFD_GetErrCode(h), c.code);
+        silent_wait(false);
         // A late answer must be on the line before the next exchange, which then has to
         // discard it.
         ASSERT_TRUE(emu->wait_requests(handled + 1, 2000));
@@ -124,8 +129,10 @@ TEST_F(DeviceOnLine, AddressesOfStationAndDevice) {
 
     // A device at another address does not answer; at its own address it does.
     ASSERT_EQ(IFD_SelectDev(h, "0009"), DEV_OK);
+    silent_wait(true);
     EXPECT_EQ(IFD_GetState(h, &state), 0);
     EXPECT_EQ(IFD_GetErrCode(h), 259);
+    silent_wait(false);
     ASSERT_EQ(IFD_SelectDev(h, "0001"), DEV_OK);
     EXPECT_EQ(IFD_GetState(h, &state), DEV_OK);
     EXPECT_EQ(last_request_hex().substr(2, 8), "00000001");

@@ -1,7 +1,8 @@
-// Renders the Races page and the clock-operation window, panel by panel, to PNG files so
-// that someone can look at them: the Races page on the demo club, the clock pages through
-// a race night against the emulated reader and clock. Output: $CLUB_SCREENS_DIR
-// (default /tmp/club-screens). Run: club_screens (offscreen unless QT_QPA_PLATFORM says otherwise).
+// Renders the Races page and the clock-operation window, panel by panel, and checks that
+// every shown state renders and that no grid cuts a column title (each visible column is at
+// least as wide as its title). The Races page runs on the demo club, the clock pages through
+// a race night against the emulated reader and clock. The pictures are kept in
+// $CLUB_SCREENS_DIR (default /tmp/club-screens) for a look by eye.
 #include "demo_club.h"
 #include "race_night.h"
 
@@ -18,8 +19,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,11 +36,35 @@ QString outDir()
     return d;
 }
 
+// Every grid shown in w: each visible column is as wide as its title needs.
+void expectTitlesFit(QWidget *w, const QString &name)
+{
+    for (QTableView *view : w->findChildren<QTableView *>()) {
+        if (!view->isVisibleTo(w) || !view->model())
+            continue;
+        const QHeaderView *header = view->horizontalHeader();
+        const QFontMetrics fm(header->font());
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int col = 0; col < header->count(); ++col) {
+            if (header->isSectionHidden(col))
+                continue;
+            const QString title = view->model()->headerData(col, Qt::Horizontal).toString();
+            const int need = fm.horizontalAdvance(title) + margin;
+            EXPECT_GE(header->sectionSize(col), need)
+                << name.toStdString() << ": " << view->objectName().toStdString() << " cuts the title \""
+                << title.toStdString() << "\"";
+        }
+    }
+}
+
 void save(QWidget *w, const QString &name)
 {
     QApplication::processEvents();
     const QString path = outDir() + "/" + name + ".png";
-    EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
+    const QPixmap picture = w->grab();
+    EXPECT_FALSE(picture.isNull()) << name.toStdString();
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    expectTitlesFit(w, name);
 }
 
 // The page area of the main window (1100x720 less its tool bar).

@@ -1,0 +1,25 @@
+# cmake "-DHEADERS=a.h;b.h" -DCC=cc -DCXX=c++ -DWORK=dir -P headers_alone.cmake
+# Copies the headers into one folder, as they are installed, and compiles a file that
+# includes just one of them, as C99 and as C++ (pedantic, warnings are errors).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/volaro)
+file(COPY ${HEADERS} DESTINATION ${WORK}/volaro)
+set(failed)
+foreach(header IN LISTS HEADERS)
+  get_filename_component(name ${header} NAME)
+  file(WRITE ${WORK}/use.c "#include <${name}>\nint main(void) { return 0; }\n")
+  file(WRITE ${WORK}/use.cpp "#include <${name}>\nint main() { return 0; }\n")
+  foreach(pair "${CC};-std=c99;${WORK}/use.c" "${CXX};-std=c++17;${WORK}/use.cpp")
+    list(GET pair 0 compiler)
+    list(GET pair 1 standard)
+    list(GET pair 2 source)
+    execute_process(COMMAND ${compiler} ${standard} -pedantic -Wall -Wextra -Werror -fsyntax-only
+      -I${WORK}/volaro ${source} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      list(APPEND failed "${name} (${standard}): ${err}")
+    endif()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "Headers that do not compile alone:\n${failed}")
+endif()
