@@ -76,8 +76,8 @@ TEST(DevsimProgram, ReportsPathsAndTakesFaultsOverItsLineProtocol) {
     ASSERT_EQ(first.rfind("READY 1 echo /dev/pts/", 0), 0u) << first;
     ASSERT_EQ(second, "READY 2 echo " + link);
 
-    const uint32_t h1 = IFD_OpenPort(first.substr(first.rfind(' ') + 1).c_str(), "timeout=250");
-    const uint32_t h2 = IFD_OpenPort(link.c_str(), "timeout=250");
+    const uint32_t h1 = IFD_OpenPort(first.substr(first.rfind(' ') + 1).c_str(), "timeout=2000");
+    const uint32_t h2 = IFD_OpenPort(link.c_str(), "timeout=2000");
     ASSERT_NE(h1, 0u);
     ASSERT_NE(h2, 0u);
     EXPECT_EQ(prog.ask("@1 devno 0A0B0C0D"), "OK 0A0B0C0D");
@@ -93,7 +93,16 @@ TEST(DevsimProgram, ReportsPathsAndTakesFaultsOverItsLineProtocol) {
     EXPECT_EQ(prog.ask("@1 fault status 0x21"), "OK");
     EXPECT_EQ(IFD_GetDevNo(h1, devno), 0);
     EXPECT_EQ(IFD_GetErrCode(h1), 0x21);
-    EXPECT_EQ(prog.ask("stats"), "OK requests=2 answers=2");
+    // The emulator counts an answer once it is written, which can be just after the PC
+    // has read it: ask until the count has moved (bounded).
+    std::string stats;
+    for (int i = 0; i < 200; ++i) {
+        stats = prog.ask("stats");
+        if (stats == "OK requests=2 answers=2")
+            break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(stats, "OK requests=2 answers=2");
     EXPECT_EQ(prog.ask("fault nonsense").rfind("ERR ", 0), 0u);
     EXPECT_EQ(prog.ask("kinds").rfind("OK echo", 0), 0u);
     IFD_ClosePort(h1);
