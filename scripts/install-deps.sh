@@ -15,4 +15,5 @@ $SUDO apt-get install -y --no-install-recommends \
     clang libclang-rt-14-dev \
     xvfb xauth poppler-utils python3 python3-openpyxl \
     postgresql postgresql-client \
-    lintian
+    lintian \
+    libcpp-httplib-dev chromium chromium-driver python3-selenium

@@ -12,6 +12,8 @@
 //   clubmgr --report NAME [--race CODE] [--loft LOFTNO] [--device NO] [--pdf FILE]
 //                                        print a report to a PDF file, or preview it (see README)
 //   clubmgr --help | --version           every option (from the parser's list) | the version
+//   clubmgr --publish OUTDIR [--race CODE]  write the result web site (see README)
+//   clubmgr --serve [--bind ADDR] [--port N]  serve the results live, read-only (see README)
 #include "club_start.h"
 #include "clockop_window.h"
 #include "demo_devices.h"
@@ -24,6 +26,7 @@
 #include "prompter.h"
 #include "report_command.h"
 #include "setup_page.h"
+#include "web_command.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,7 +52,8 @@ bool runsWithoutScreen(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if ((runsWithoutScreen(argc, argv) || club::reports::reportCommandInArgs(argc, argv)) &&
+    if ((runsWithoutScreen(argc, argv) || club::reports::reportCommandInArgs(argc, argv) ||
+         club::web::webCommandInArgs(argc, argv)) &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -74,6 +78,7 @@ int main(int argc, char* argv[])
                                           "UDLFILE");
     parser.addOptions({clubOption, initOption, demoOption, pageOption, demoDevicesOption, udlOption, copyToOption});
     club::reports::addReportOptions(parser);
+    club::web::addWebOptions(parser);
     // Further options: add them here and handle them below, before the window is made.
     parser.process(app);
 
@@ -95,6 +100,9 @@ int main(int argc, char* argv[])
         reportStartError(error);
         return 1;
     }
+    // The result site opens the database read-only, without the data module.
+    if (club::web::webRequested(parser))
+        return club::web::runWebCommand(parser);
     // 1. The data module with the connection.
     TdmLCXS dm("LCXS.udl");
     if (!dm.isOpen()) {

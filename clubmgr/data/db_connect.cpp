@@ -82,7 +82,7 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error, b
             return fail("the file is not a database");
     }
     db.setDatabaseName(file);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    db.setConnectOptions(s.readOnly ? "QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=10000");
     if (!db.open())
         return fail(sqlErrorText(db.lastError()));
     QSqlQuery q(db);
@@ -94,6 +94,11 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error, b
         const QString problem = checkClubSchema(db);
         if (!problem.isEmpty())
             return fail("it is not a club database (" + problem + ")");
+    }
+    if (s.readOnly) {
+        // Nothing is written, not even the journal mode.
+        q.exec("PRAGMA query_only=1");
+        return true;
     }
     if (!q.exec("PRAGMA journal_mode=WAL"))
         return fail(sqlErrorText(q.lastError()));
@@ -109,7 +114,8 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
     db.setDatabaseName(s.databaseName);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions("connect_timeout=10");
+    db.setConnectOptions(s.readOnly ? "connect_timeout=10;options='-c default_transaction_read_only=on'"
+                                    : "connect_timeout=10");
     if (!db.open()) {
         *error = postgresConnectFailure(s, sqlErrorText(db.lastError()));
         return false;

@@ -15,6 +15,9 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString schema;         // PostgreSQL: optional schema put first on the search path
+    // Open for reading only (the live web view): SQLite read-only connection, PostgreSQL
+    // read-only transactions; nothing is written, not even the journal mode.
+    bool readOnly = false;
 };
 
 // Reads the connection description. Accepted text (UTF-16 with byte-order mark, as Windows

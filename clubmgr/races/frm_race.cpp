@@ -5,6 +5,7 @@
 #include "dm_lcxs.h"
 #include "other_clock_panel.h"
 #include "prompter.h"
+#include "publish_action.h"
 #include "race_editing.h"
 #include "race_printouts.h"
 #include "race_queries.h"
@@ -126,7 +127,13 @@ void TfrmRace::buildRacePanel() {
     left->addWidget(races_.view, 1);
     auto* print = button(QStringLiteral("Print"), "btnPrint", racePanel_);
     connect(print, &QPushButton::clicked, this, &TfrmRace::printRaceList);
-    left->addWidget(print, 0, Qt::AlignLeft);
+    auto* publish = button(QStringLiteral("Publish…"), "btnPublish", racePanel_);
+    connect(publish, &QPushButton::clicked, this, [this] { club::web::PublishFromPage(context_, this); });
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(print);
+    listButtons->addWidget(publish);
+    listButtons->addStretch();
+    left->addLayout(listButtons);
     layout->addLayout(left, 3);
 
     detail_ = new QGroupBox(QStringLiteral("Liberation Points Detail"), racePanel_);

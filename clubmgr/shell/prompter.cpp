@@ -67,3 +67,8 @@ QString QtPrompter::saveFileName(const QString& filter, const QString& directory
 {
     return QFileDialog::getSaveFileName(parent_, QString(), directory, qtFileFilter(filter));
 }
+
+QString QtPrompter::folderName(const QString& directory)
+{
+    return QFileDialog::getExistingDirectory(parent_, QString(), directory);
+}

@@ -24,6 +24,8 @@ public:
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(const QString& filter, const QString& directory = {}) = 0;
     virtual QString saveFileName(const QString& filter, const QString& directory = {}) = 0;
+    // A folder dialog starting in `directory`; empty when cancelled (or not offered).
+    virtual QString folderName(const QString& directory = {}) { (void)directory; return {}; }
 };
 
 // Real dialogs, parented to the given window (may be null).
@@ -38,6 +40,7 @@ public:
     void information(const QString& text, int autoCloseMs) override;
     QString openFileName(const QString& filter, const QString& directory = {}) override;
     QString saveFileName(const QString& filter, const QString& directory = {}) override;
+    QString folderName(const QString& directory = {}) override;
 
 private:
     QWidget* parent_;

@@ -56,3 +56,8 @@ QString ScriptedPrompter::saveFileName(const QString& filter, const QString&)
 {
     return nextFile(Kind::SaveFile, filter);
 }
+
+QString ScriptedPrompter::folderName(const QString& directory)
+{
+    return nextFile(Kind::Folder, directory);
+}

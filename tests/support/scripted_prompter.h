@@ -11,7 +11,7 @@
 // test (and answers No / cancels), so a page cannot ask something the test did not expect.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Question, Error, Information, OpenFile, SaveFile };
+    enum class Kind { Message, Question, Error, Information, OpenFile, SaveFile, Folder };
     struct Shown {
         Kind kind;
         QString text;   // the message, or the filter of a file dialog
@@ -40,6 +40,8 @@ public:
     void information(const QString& text, int autoCloseMs) override;
     QString openFileName(const QString& filter, const QString& directory = {}) override;
     QString saveFileName(const QString& filter, const QString& directory = {}) override;
+    // Answered from answerFile() too; shown() records the starting folder.
+    QString folderName(const QString& directory = {}) override;
 
     int lastAutoCloseMs() const { return lastAutoCloseMs_; }
 

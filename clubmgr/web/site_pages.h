@@ -1,0 +1,44 @@
+#pragma once
+// The result site's pages as UTF-8 HTML. The same pages are written by the publisher and
+// served by the live view; only the footer differs. Layout of the site (stable names):
+//
+//   index.html                          the season's races
+//   site.css, site.js                   style (screen and print) and the table script
+//   races/<folder>/result.html          the ranked result
+//   races/<folder>/members.html         statistics per member and clock
+//   races/<folder>/distances.html       the members' distances to the race's site
+//   races/<folder>/result.csv, .json    the result for other tools (see result_files.h)
+
+#include "site_data.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+namespace club::web {
+
+struct PageContext {
+    ClubInfo club;
+    QDateTime made;     // when the page was made (shown in the footer)
+    bool live = false;  // served live rather than published
+};
+
+// `hasPages` tells whether a race's pages are in the site (its line links to them).
+QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
+                     const std::function<bool(const SiteRace&)>& hasPages);
+QByteArray resultPage(const PageContext& ctx, const RaceResultData& data);
+QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const ClockState& clocks,
+                           const QList<reportq::StatusLine>& lines);
+QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<reportq::DistanceLine>& lines);
+// A page telling why the view cannot be shown now (live view: database busy or failing).
+QByteArray messagePage(const PageContext& ctx, const QString& title, const QString& text, const QString& cssClass);
+
+// "Provisional result: 2 of 5 clocks read, last read-out 2026/06/13 18:22:05." or empty.
+QString provisionalText(const ClockState& clocks);
+
+// The site's fixed files.
+QByteArray siteCss();
+QByteArray siteJs();
+
+}  // namespace club::web

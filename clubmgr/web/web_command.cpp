@@ -1,0 +1,175 @@
+#include "web_command.h"
+
+#include "db_error.h"
+#include "dm_lcxs.h"
+#include "live_server.h"
+#include "site_publish.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
+#include <thread>
+
+namespace club::web {
+namespace {
+
+const QCommandLineOption& publishOption()
+{
+    static const QCommandLineOption o(
+        QStringLiteral("publish"),
+        QStringLiteral("Write the result site (HTML, CSV, JSON) into this folder; with --race only that race."),
+        QStringLiteral("OUTDIR"));
+    return o;
+}
+const QCommandLineOption& serveOption()
+{
+    static const QCommandLineOption o(QStringLiteral("serve"),
+                                      QStringLiteral("Serve the result pages live from the club database (read-only)."));
+    return o;
+}
+const QCommandLineOption& bindOption()
+{
+    static const QCommandLineOption o(QStringLiteral("bind"),
+                                      QStringLiteral("With --serve: the address to listen on (default 127.0.0.1)."),
+                                      QStringLiteral("ADDR"));
+    return o;
+}
+const QCommandLineOption& portOption()
+{
+    static const QCommandLineOption o(QStringLiteral("port"),
+                                      QStringLiteral("With --serve: the port (default 8080; 0 takes a free one)."),
+                                      QStringLiteral("N"));
+    return o;
+}
+
+QString& startFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void say(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+
+bool readOnlySettings(ConnectionSettings* settings)
+{
+    QString reason;
+    if (!readUdlFile(QStringLiteral("LCXS.udl"), settings, &reason)) {
+        say(QStringLiteral("Cannot open the club database: %1.").arg(reason));
+        return false;
+    }
+    settings->readOnly = true;
+    return true;
+}
+
+int publish(const QCommandLineParser& parser)
+{
+    ConnectionSettings settings;
+    if (!readOnlySettings(&settings)) return 1;
+    TdmLCXS dm(settings);
+    if (!dm.isOpen()) {
+        say(dm.openError());
+        return 1;
+    }
+    const QString out = QDir(startFolder()).absoluteFilePath(parser.value(publishOption()));
+    try {
+        const PublishOutcome o = publishSite(dm, out, parser.value(QStringLiteral("race")));
+        if (!o.ok) {
+            say(o.error);
+            return 1;
+        }
+        QTextStream(stdout) << QStringLiteral("Published %1 race(s) to %2").arg(o.races).arg(QDir::toNativeSeparators(out))
+                            << Qt::endl;
+        return 0;
+    } catch (const DbError& e) {
+        say(QStringLiteral("The site was not published: %1").arg(e.message()));
+        return 1;
+    }
+}
+
+int serve(const QCommandLineParser& parser)
+{
+    const QString address = parser.isSet(bindOption()) ? parser.value(bindOption()) : QStringLiteral("127.0.0.1");
+    bool ok = true;
+    const int port = parser.isSet(portOption()) ? parser.value(portOption()).toInt(&ok) : 8080;
+    if (!ok || port < 0 || port > 65535) {
+        say(QStringLiteral("--port takes a number from 0 to 65535."));
+        return 2;
+    }
+    ConnectionSettings settings;
+    if (!readOnlySettings(&settings)) return 1;
+    {
+        // Say now, not on the first request, when the database cannot be opened at all.
+        TdmLCXS probe(settings);
+        if (!probe.isOpen()) {
+            say(probe.openError());
+            return 1;
+        }
+    }
+    // The signals that end the server are taken by this thread alone (sigwait below); the
+    // server's threads, started after this, inherit the mask.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    LiveServer server(settings);
+    QString error;
+    const int bound = server.bind(address, port, &error);
+    if (bound < 0) {
+        say(error);
+        return 1;
+    }
+    const QString shown = address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address;
+    const bool loopback = address.startsWith(QLatin1String("127.")) || address == QLatin1String("::1") ||
+                          address == QLatin1String("localhost");
+    QTextStream(stdout) << QStringLiteral("Serving the results read-only at http://%1:%2/ (Ctrl+C ends)")
+                               .arg(shown)
+                               .arg(bound)
+                        << Qt::endl;
+    if (!loopback)
+        say(QStringLiteral("Note: every computer that can reach %1 can read the results.").arg(address));
+    std::thread listener([&server] { server.run(); });
+    int received = 0;
+    sigwait(&ending, &received);
+    server.stop();
+    listener.join();
+    QTextStream(stdout) << "Stopped." << Qt::endl;
+    return 0;
+}
+
+}  // namespace
+
+void addWebOptions(QCommandLineParser& parser)
+{
+    startFolder() = QDir::currentPath();
+    parser.addOptions({publishOption(), serveOption(), bindOption(), portOption()});
+}
+
+bool webRequested(const QCommandLineParser& parser)
+{
+    return parser.isSet(publishOption()) || parser.isSet(serveOption());
+}
+
+bool webCommandInArgs(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--serve") == 0 || std::strcmp(argv[i], "--publish") == 0 ||
+            std::strncmp(argv[i], "--publish=", 10) == 0)
+            return true;
+    return false;
+}
+
+int runWebCommand(const QCommandLineParser& parser)
+{
+    if (parser.isSet(publishOption()) && parser.isSet(serveOption())) {
+        say(QStringLiteral("--publish and --serve are separate commands; give one of them."));
+        return 2;
+    }
+    return parser.isSet(publishOption()) ? publish(parser) : serve(parser);
+}
+
+}  // namespace club::web
