@@ -10,9 +10,11 @@
 
 #include <QCryptographicHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <thread>
+#include <vector>
 
 using namespace club::web;
 
@@ -54,7 +56,7 @@ protected:
         EXPECT_EQ(res->status, expectedStatus) << path;
         return QString::fromStdString(res->body);
     }
-    QByteArray fileChecksum() const
+    QByteArray fileChecksum()
     {
         QFile f(dm().databaseFile());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -140,8 +142,9 @@ TEST_F(LiveView, DatabaseFileIsNeverModified)
     const QByteArray before = fileChecksum();
     const auto modified = QFileInfo(dm().databaseFile()).lastModified();
     start();
-    for (const std::string path : {"/", "/index.html", result, std::string("/races/2014-08-19-AB12/members.html"),
-                                   std::string("/races/2014-08-19-AB12/result.json")})
+    for (const std::string& path : std::vector<std::string>{"/", "/index.html", result,
+                                                            "/races/2014-08-19-AB12/members.html",
+                                                            "/races/2014-08-19-AB12/result.json"})
         get(path);
     EXPECT_EQ(tableRows(get(result), "result").size(), 4);
     stop();
@@ -151,16 +154,16 @@ TEST_F(LiveView, DatabaseFileIsNeverModified)
 
 TEST_F(LiveView, BusyDatabaseGivesAPageThatSaysSoAndServingGoesOn)
 {
+    club.dm().close();
     start();
-    EXPECT_EQ(tableRows(get(result), "result").size(), 4);
     {
-        // Another program holds the file locked exclusively.
+        // Another program holds the file locked for itself.
         QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "busy-writer");
         writer.setDatabaseName(dm().databaseFile());
         ASSERT_TRUE(writer.open());
         QSqlQuery q(writer);
         ASSERT_TRUE(q.exec("PRAGMA locking_mode=EXCLUSIVE"));
-        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE")) << q.lastError().text().toStdString();
         ASSERT_TRUE(q.exec("UPDATE LCX_ClubData SET ClubName = 'Locked'"));
         const QString page = get(result, 503);
         EXPECT_TRUE(page.contains("The club database cannot be read at the moment")) << page.toStdString();

@@ -8,6 +8,7 @@
 #include "demo_club.h"
 #include "frm_race.h"
 #include "race_page_parts.h"
+#include "report_queries.h"
 #include "result_panel.h"
 #include "site_publish.h"
 #include "web_text.h"
@@ -74,14 +75,15 @@ TEST_F(WebClub, HandMadeRaceIsRankedAsTheTable)
     EXPECT_DOUBLE_EQ(rows[2].toObject()["speed"].toDouble(), 1100.0);
     EXPECT_TRUE(rows[3].toObject()["distance"].isNull());
 
-    // The index counts as the result does; the members' page and the distances are there.
+    // The index counts as the result does. The statistics count as the race statistics
+    // printout: "Sent" are the entries whose pigeon is in the register.
     const QList<QStringList> index = tableRows(read("index.html"), "races-2014");
     ASSERT_EQ(index.size(), 1);
     EXPECT_EQ(index[0].mid(1, 3), (QStringList{"Orleans", "AB120819", "C01"}));
     EXPECT_EQ(index[0].mid(5, 2), (QStringList{"5", "4"}));
     EXPECT_TRUE(read("index.html").contains("href=\"" + kHandRace + "result.html\""));
     EXPECT_EQ(tableRows(read(kHandRace + "members.html"), "members"),
-              (QList<QStringList>{{"", "", "", "1", "1"}, {"Ann", "L1", "", "2", "2"}, {"Bob", "L2", "", "2", "1"}}));
+              (QList<QStringList>{{"", "", "", "0", "1"}, {"Ann", "L1", "", "2", "2"}, {"Bob", "L2", "", "2", "1"}}));
 }
 
 // Every race of the demo club: the published ranking is the Races page's result list,
