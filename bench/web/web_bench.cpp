@@ -1,11 +1,13 @@
 // The result site at club scale:
 //  - publishing a season of 30 races with 50,000 entries in all (goal: under 3 s);
-//  - one live result page of a race with 50,000 entries (goal: under 200 ms a request),
-//    made from the database as the server does for each request, and over HTTP.
+//  - one live result page of a race with 50,000 entries (goal: under 200 ms a request):
+//    made anew from the database (the first request after a change), split into ranking and
+//    HTML, and over HTTP while the database is unchanged.
 #include "dm_lcxs.h"
 #include "live_pages.h"
 #include "live_server.h"
 #include "site_data.h"
+#include "site_pages.h"
 #include "site_publish.h"
 #include "synthetic_club.h"
 
@@ -91,6 +93,24 @@ void BM_LiveResultPage(benchmark::State& state)
 }
 BENCHMARK(BM_LiveResultPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The two halves of a page made anew: the Races page's ranking, and the HTML.
+void BM_RankingOnly(benchmark::State& state)
+{
+    TdmLCXS& dm = *bigRace().dm;
+    const club::web::SiteRace race = club::web::siteRaces(dm).first();
+    for (auto _ : state) benchmark::DoNotOptimize(club::web::raceResultData(dm, race).result.rows.size());
+}
+BENCHMARK(BM_RankingOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HtmlOnly(benchmark::State& state)
+{
+    TdmLCXS& dm = *bigRace().dm;
+    const club::web::RaceResultData data = club::web::raceResultData(dm, club::web::siteRaces(dm).first());
+    const club::web::PageContext ctx{club::web::clubInfo(dm), QDateTime::currentDateTime(), true};
+    for (auto _ : state) benchmark::DoNotOptimize(club::web::resultPage(ctx, data).size());
+}
+BENCHMARK(BM_HtmlOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_LiveResultPageOverHttp(benchmark::State& state)
 {
     club::web::LiveServer server(bigRace().dm->settings());
@@ -101,9 +121,11 @@ void BM_LiveResultPageOverHttp(benchmark::State& state)
         ("/races/" + club::web::siteRaces(dm).first().folder + "/result.html").toStdString();
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
-    client.Get(path.c_str());  // the server thread's connection is opened outside the measure
+    // Unchanged database: after the first request the server sends the page it keeps.
+    const httplib::Headers identity{{"Accept-Encoding", "identity"}};
+    client.Get(path.c_str(), identity);  // the server thread's connection is opened outside the measure
     for (auto _ : state) {
-        const auto res = client.Get(path.c_str());
+        const auto res = client.Get(path.c_str(), identity);
         if (!res || res->status != 200) state.SkipWithError("no page");
     }
     server.stop();

@@ -57,4 +57,10 @@ RaceOverview raceOverview(TdmLCXS& dm, const QString& liberCode, const QDate& li
     return o;
 }
 
+std::optional<qint64> dataVersion(TdmLCXS& dm)
+{
+    if (dm.engine() != DbEngine::SQLite) return std::nullopt;
+    return dm.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
 }  // namespace webq

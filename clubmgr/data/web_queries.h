@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <optional>
+
 class TdmLCXS;
 
 // Read-only statements of the published and live result pages (clubmgr/web). The ranking
@@ -31,5 +33,10 @@ struct RaceOverview {
     QVariant maxDistance;
 };
 RaceOverview raceOverview(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
+
+// SQLite: the connection's count of changes committed by other connections
+// (PRAGMA data_version); two equal values on one connection mean nothing changed in
+// between. nullopt on PostgreSQL, where there is no such count.
+std::optional<qint64> dataVersion(TdmLCXS& dm);
 
 }  // namespace webq

@@ -5,6 +5,7 @@
 #include "result_files.h"
 #include "site_data.h"
 #include "site_pages.h"
+#include "web_queries.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -77,6 +78,31 @@ LiveAnswer answerLive(TdmLCXS& dm, const QString& path)
                                          .arg(e.message()),
                                      QStringLiteral("busy")));
     }
+}
+
+LiveAnswer LivePageCache::answer(TdmLCXS& dm, const QString& path)
+{
+    std::optional<qint64> version;
+    try {
+        version = webq::dataVersion(dm);
+    } catch (const DbError&) {
+        // answerLive says why the database cannot be read.
+    }
+    if (!version || version != version_) {
+        pages_.clear();
+        version_ = version;
+    }
+    if (version) {
+        const auto hit = pages_.constFind(path);
+        if (hit != pages_.constEnd()) return *hit;
+    }
+    LiveAnswer a = answerLive(dm, path);
+    if (version && a.status == 200) {
+        constexpr int kPagesKept = 8;  // a race night's few busy pages, without holding many big ones
+        if (pages_.size() >= kPagesKept) pages_.clear();
+        pages_.insert(path, a);
+    }
+    return a;
 }
 
 }  // namespace club::web

@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace club::web {
@@ -20,17 +21,26 @@ struct LiveServer::Impl {
     // its own read-only connection, opened again after a failure.
     TdmLCXS& connection()
     {
-        struct Held {
-            int server = -1;
-            std::unique_ptr<TdmLCXS> dm;
-        };
-        thread_local Held held;
-        if (held.server != id || !held.dm || !held.dm->isOpen()) {
-            held.dm.reset();
-            held.dm = std::make_unique<TdmLCXS>(settings);
-            held.server = id;
+        if (held().server != id || !held().dm || !held().dm->isOpen()) {
+            held().dm.reset();
+            held().pages = LivePageCache();
+            held().dm = std::make_unique<TdmLCXS>(settings);
+            held().server = id;
         }
-        return *held.dm;
+        return *held().dm;
+    }
+    LivePageCache& pages() { return held().pages; }
+
+private:
+    struct Held {
+        int server = -1;
+        std::unique_ptr<TdmLCXS> dm;
+        LivePageCache pages;
+    };
+    static Held& held()
+    {
+        thread_local Held h;
+        return h;
     }
 };
 
@@ -80,14 +90,26 @@ LiveServer::LiveServer(ConnectionSettings settings)
         LiveAnswer a;
         try {
             TdmLCXS& dm = impl->connection();
-            a = answerLive(dm, QString::fromStdString(req.path));
+            a = impl->pages().answer(dm, QString::fromStdString(req.path));
         } catch (const std::exception& e) {
             a = {500, "text/plain; charset=utf-8", QByteArray("The page could not be made: ") + e.what() + '\n', {}};
         }
         if (a.status >= 500) std::fprintf(stderr, "%s: %d\n", req.path.c_str(), a.status);
         res.status = a.status;
         if (!a.location.isEmpty()) res.set_header("Location", a.location.toStdString());
-        res.set_content(a.body.constData(), size_t(a.body.size()), a.contentType.toStdString());
+        if (a.body.isEmpty()) {
+            res.set_content(std::string(), a.contentType.toStdString());
+            return;
+        }
+        // Sent as it is: httplib would compress a text body for a browser with Brotli's
+        // slowest setting, seconds for a big result page. A body of known length from a
+        // provider is never compressed; the page itself is shared, not copied.
+        const QByteArray body = a.body;
+        res.set_content_provider(size_t(body.size()), a.contentType.toStdString(),
+                                 [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     const size_t left = size_t(body.size()) - offset;
+                                     return sink.write(body.constData() + offset, std::min(length, left));
+                                 });
     });
 }
 

@@ -78,19 +78,29 @@ public:
                 QStringLiteral("\"></label> <span data-count-of=\"") + tableId + QStringLiteral("\"></span></p>\n");
     }
 
-    void cell(const QString& text) { out_ += QStringLiteral("<td>") + html(text) + QStringLiteral("</td>"); }
+    void cell(const QString& text)
+    {
+        out_ += QLatin1String("<td>");
+        appendHtml(out_, text);
+        out_ += QLatin1String("</td>");
+    }
+    // `key` is the sort key, a number we made (no escaping needed).
     void numberCell(const QString& text, const QString& key)
     {
-        out_ += QStringLiteral("<td class=\"n\" data-v=\"") + key + QStringLiteral("\">") + html(text) +
-                QStringLiteral("</td>");
+        out_ += QLatin1String("<td class=\"n\" data-v=\"");
+        out_ += key;
+        out_ += QLatin1String("\">");
+        appendHtml(out_, text);
+        out_ += QLatin1String("</td>");
     }
 
     QByteArray finish()
     {
         out_ += QStringLiteral("</main>\n<footer>");
-        out_ += ctx_.live ? QStringLiteral("Live view, read from the club database at ")
-                          : QStringLiteral("Published ");
-        out_ += ctx_.made.toString(QString::fromLatin1(kStamp)) + QStringLiteral(".</footer>\n</body>\n</html>\n");
+        // The live pages are kept while the database is unchanged: no time of making on them.
+        out_ += ctx_.live ? QStringLiteral("Live view of the club database: load the page again for the latest results.")
+                          : QStringLiteral("Published ") + ctx_.made.toString(QString::fromLatin1(kStamp)) + QLatin1Char('.');
+        out_ += QStringLiteral("</footer>\n</body>\n</html>\n");
         return out_.toUtf8();
     }
 

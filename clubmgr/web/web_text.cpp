@@ -6,6 +6,12 @@ QString html(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
+    appendHtml(out, text);
+    return out;
+}
+
+void appendHtml(QString& out, const QString& text)
+{
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -16,7 +22,6 @@ QString html(const QString& text)
         default: out += c;
         }
     }
-    return out;
 }
 
 QString csvText(const QString& text)

@@ -10,6 +10,8 @@ namespace club::web {
 
 // &, <, >, " and ' as entities: safe in element content and in quoted attributes.
 QString html(const QString& text);
+// The same, appended to `out` (no copy: the big result pages are made of these).
+void appendHtml(QString& out, const QString& text);
 
 // One CSV field: quoted when it holds a separator, quote or line break (quotes doubled).
 // A text that a spreadsheet would run as a formula (starting with =, +, -, @, tab or CR)

@@ -133,6 +133,13 @@ TEST_F(LiveView, AnswersOnlyGetAndHeadAndKnownPages)
         EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store") << c.path;
     }
     EXPECT_EQ(tableRows(get(result), "result").size(), 4);
+
+    // A browser's request gets the page as it is (httplib's Brotli would take seconds on a
+    // big result).
+    const auto plain = client->Get(result.c_str(), httplib::Headers{{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    EXPECT_EQ(tableRows(QString::fromStdString(plain->body), "result").size(), 4);
 }
 
 TEST_F(LiveView, DatabaseFileIsNeverModified)
