@@ -65,7 +65,7 @@ T* out() {
 // ---- the stand-in link -----------------------------------------------------------------
 extern "C" {
 #if LINK_GEN == 6
-int16_t IFD_RunCmd(uint32_t, const uint8_t* request, uint8_t* answer) {
+dev_status IFD_RunCmd(uint32_t, const uint8_t* request, uint8_t* answer) {
     g_line.error = 0;
     uint8_t status;
     std::vector<uint8_t> data;
@@ -111,7 +111,7 @@ uint32_t HexToBin(const char* in, uint8_t* bytes, uint32_t max) {
     return n;
 }
 #else
-int16_t IFD_RunCmd(uint32_t, uint8_t* flags, const uint8_t* request, uint8_t* answer) {
+dev_status IFD_RunCmd(uint32_t, uint8_t* flags, const uint8_t* request, uint8_t* answer) {
     g_line.error = 0;
     uint8_t status;
     std::vector<uint8_t> data;
