@@ -13,8 +13,8 @@ if [ -x scripts/pg-server.sh ]; then
   eval "$(scripts/pg-server.sh start)"
   trap 'scripts/pg-server.sh stop || true' EXIT
 fi
-# Each test runs once: a device test waits on the emulator's own signals, and an answer
-# that does come has the full read time-out, however busy the machine is.
+# A device test waits on the emulator's own signals, and an answer that does come has the
+# full read time-out, however busy the machine is.
 # Two device tests still fail now and then on a loaded machine (RaceNight.MarkingUnknownRings...,
 # ClockFaults.ClockUnpluggedDuringReadOut...): a failing test runs once more, its first failure
 # stays in the log, until their causes are found.
