@@ -15,7 +15,12 @@ function(club_device_library target)
   # Every library names the C library it runs on, also one that calls nothing of it
   # directly (a Debian package checks for it).
   target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${ARG_MAP}" "-Wl,-Bsymbolic" "-Wl,--no-undefined" "-Wl,--no-as-needed")
+    "-Wl,--version-script=${ARG_MAP}" "-Wl,-Bsymbolic" "-Wl,--no-as-needed")
+  # Sanitizer runtimes live in the program, not in the library, so a sanitized library has
+  # undefined references by design.
+  if(NOT CLUB_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+    target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+  endif()
   target_link_libraries(${target} PRIVATE c)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ARG_MAP})
   if(ARG_OUTPUT_NAME)
