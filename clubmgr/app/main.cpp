@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,9 @@ int main(int argc, char* argv[])
         reportStartError(dm.openError());
         return 1;
     }
+    // What opening repaired in an older club file is said once, at start.
+    for (const QString& note : dm.openNotes())
+        std::fprintf(stderr, "clubmgr: %s\n", qPrintable(note));
     if (!copyTo.isEmpty())
         return copyClubCommand(dm, copyTo);
     if (club::reports::reportRequested(parser))
@@ -143,6 +147,8 @@ int main(int argc, char* argv[])
 
     // 3. Show the window (the start-up backup runs once it is shown) and run.
     window.show();
+    if (!dm.openNotes().isEmpty())
+        QTimer::singleShot(0, &window, [&prompter, notes = dm.openNotes()] { prompter.message(notes.join('\n')); });
     if (demoWindow)
         demoWindow->show();
     const QString page = parser.value(pageOption).toLower();

@@ -49,7 +49,8 @@ ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
     // leaves none of them, so a clock is never half in the result list (and 2,000
     // arrivals do not cost 2,000 separate commits).
     DbTransaction transaction(dm);
-    clockq::recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, read.deviceNo, read.t2Auth, read.t2Device);
+    clockq::recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, read.deviceNo, read.t2Auth,
+                                  read.t2Device);
     const clockq::ReadoutLookups known = clockq::readoutLookups(dm, v.CurLiberCode, v.CurLiberDate);
     clockq::ResultWriter writer(dm, v.CurLiberCode, v.CurLiberDate);
     for (const ArrivalEntry &e : read.table) {

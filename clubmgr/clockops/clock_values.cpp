@@ -85,13 +85,11 @@ int32_t StoredCoordinateToMs(const QString &stored)
     return CoordinateToMs(ClockCompactCoordinate(stored));
 }
 
-int LocalUtcOffsetHours(std::time_t when)
+int LocalUtcOffsetMinutes(const QDateTime &utc)
 {
-    std::tm local{};
-    localtime_r(&when, &local);
-    // tm_gmtoff already holds the daylight part when daylight time is in force.
-    const long minutes = local.tm_gmtoff / 60;
-    return static_cast<int>(minutes / 60);
+    // The zone's offset at that moment, daylight time included, in whole minutes: zones such
+    // as Asia/Kolkata or America/St_Johns are half an hour off the hour.
+    return utc.toLocalTime().offsetFromUtc() / 60;
 }
 
 namespace {
@@ -133,7 +131,7 @@ QDateTime ClockTimeToDateTime(const QString &hex16, int *ms)
         throw ClockOpError(QStringLiteral("'%1' is not a valid date and time").arg(text));
     // Wall-clock arithmetic: the clock keeps UTC, the program shows local time.
     const QDateTime utcWall(date, time, Qt::UTC);
-    const QDateTime local = utcWall.addSecs(static_cast<qint64>(LocalUtcOffsetHours()) * 3600);
+    const QDateTime local = utcWall.addSecs(static_cast<qint64>(LocalUtcOffsetMinutes(utcWall)) * 60);
     return QDateTime(local.date(), local.time());
 }
 

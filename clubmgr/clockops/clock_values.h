@@ -46,8 +46,8 @@ QString ClockCompactCoordinate(const QString &stored);
 // blank) or an empty text, else CoordinateToMs of the compact form.
 int32_t StoredCoordinateToMs(const QString &stored);
 
-// Local offset from UTC in whole hours (truncated toward zero) at `when` (now by default).
-int LocalUtcOffsetHours(std::time_t when = std::time(nullptr));
+// Local offset from UTC in minutes at the UTC moment `utc` (daylight time included).
+int LocalUtcOffsetMinutes(const QDateTime &utc);
 
 // A clock date-time (8 bytes as 16 hex digits, UTC) as local date-time; throws
 // ClockOpError "'%s' is not a valid date and time" for an impossible date. Year byte 0

@@ -1,6 +1,8 @@
 #include "clockop_queries.h"
 
 #include "dm_lcxs.h"
+#include "table_order.h"
+#include "member_queries.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,11 +69,7 @@ const char* kRaceColumns = "ClubID, LiberCode, LiberSite, RaceCode, LiberDate, L
 
 QStringList loftNames(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT LoftName FROM LCX_LoftData");
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return selectLoftNames(dm);
 }
 
 std::optional<QString> loftNoByName(TdmLCXS& dm, const QString& loftName)
@@ -108,7 +106,7 @@ std::optional<LoftRow> loftByNo(TdmLCXS& dm, const QString& loftNo)
 
 QList<RaceRow> races(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_RaceData").arg(kRaceColumns));
+    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_RaceData").arg(kRaceColumns) + sqlTableOrder(dm));
     QList<RaceRow> out;
     while (q.next())
         out << readRace(q);
@@ -332,7 +330,7 @@ void writeResult(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, 
                  const ResultWrite& r)
 {
     dm.exec("UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
-            "UID_Real = ?, TimeVari = ?, RealRandom = ? WHERE " + QString(kEntryWhere),
+            "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere),
             {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom, pRingNo,
              liberCode, liberDate, liberDate.addDays(1)});
 }
@@ -387,8 +385,9 @@ ResultWriter::ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& l
     : liberCode_(liberCode), liberDate_(liberDate),
       st_(new Statements{QSqlQuery(dm.database()), QSqlQuery(dm.database())})
 {
+    // An arrival read from the clock replaces one typed in for another clock, with its deviation.
     prepareOrThrow(st_->write, "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
-                               "UID_Real = ?, TimeVari = ?, RealRandom = ? WHERE " + QString(kEntryWhere));
+                               "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere));
     prepareOrThrow(st_->reject, "UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere));
 }
 
@@ -406,11 +405,13 @@ void ResultWriter::reject(const QString& pRingNo, const QString& uidReal, const 
 }
 
 void recordRaceClockUpload(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                           const QString& clockId, const QDateTime& master, const QDateTime& clock)
+                           const QString& loftNo, const QString& clockId, const QDateTime& master,
+                           const QDateTime& clock)
 {
+    // The loft's row only: one clock loaded for two lofts keeps each loft's own times.
     dm.exec("UPDATE LCX_RaceClockTime SET ULMasterTime = ?, ULClockTime = ? WHERE LiberCode = ? AND "
-                + dm.sqlDateOf("LiberDate") + " = ? AND ClockID = ?",
-            {master, clock, liberCode, liberDate, clockId});
+                + dm.sqlDateOf("LiberDate") + " = ? AND LoftNo = ? AND ClockID = ?",
+            {master, clock, liberCode, liberDate, loftNo, clockId});
 }
 
 namespace {

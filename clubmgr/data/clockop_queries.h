@@ -144,9 +144,10 @@ private:
     std::unique_ptr<Statements> st_;
 };
 
-// Stores the closing times on the race's row for that clock (no row is added).
+// Stores the closing times on the race's row of that loft and clock (no row is added).
 void recordRaceClockUpload(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                           const QString& clockId, const QDateTime& master, const QDateTime& clock);
+                           const QString& loftNo, const QString& clockId, const QDateTime& master,
+                           const QDateTime& clock);
 
 // The race's result list: entries with a BackTime, fastest first (then BackTime).
 struct ResultRow {

@@ -41,7 +41,10 @@ QList<TableDef> buildTables()
           {"PRingNo", T::Text, kRingNo}, {"BackTime", T::Text, 25}, {"FlyTime", T::Text, 10},
           {"FlySpeed", T::Float}, {"Dist", T::Integer}, {"RandomCode", T::Small},
           {"ClockID", T::Text, 10}, {"UID_Real", T::Text, 8}, {"TimeVari", T::Integer},
-          {"MarkedTime", T::DateTime}, {"RealRandom", T::Text, 2}},
+          {"MarkedTime", T::DateTime}, {"RealRandom", T::Text, 2},
+          // The deviation typed with an other-clock arrival (member's check minus master's),
+          // kept so a recalculation applies it again; null for arrivals read from a clock.
+          {"OtherVari", T::Integer, 0, true}},
          {{"LiberCode", "LiberDate", "PRingNo"}, {"PRingNo"}}},
         {"LCX_PigData",
          {{"LoftNo", T::Text, kLoftNo}, {"PRingNo", T::Text, kRingNo}, {"RCountry", T::Text, 6},
@@ -70,7 +73,9 @@ QList<TableDef> buildTables()
         {"LCX_LoftLibPointDist",
          {{"LiberCode", T::Text, 8}, {"LoftNo", T::Text, kLoftNo}, {"Miles", T::Integer},
           {"Yards", T::Integer}, {"LoftName", T::Text, 30}},
-         {{"LiberCode", "LoftNo"}, {"LoftNo"}}},
+         {{"LoftNo"}},
+         // One distance per site and loft: a second row would list every entry twice.
+         {{"LiberCode", "LoftNo"}}},
         {"LCX_RaceClockTime",
          {{"LiberCode", T::Text, 10}, {"LiberDate", T::DateTime}, {"LoftNo", T::Text, kLoftNo},
           {"ClockID", T::Text, 10}, {"DLMarkedTime", T::DateTime}, {"ULMasterTime", T::DateTime},
@@ -79,7 +84,9 @@ QList<TableDef> buildTables()
     };
 }
 
-QString typeText(const ColumnDef& c, DbEngine engine)
+} // namespace
+
+QString columnTypeText(const ColumnDef& c, DbEngine engine)
 {
     const bool pg = engine == DbEngine::PostgreSQL;
     switch (c.type) {
@@ -93,8 +100,6 @@ QString typeText(const ColumnDef& c, DbEngine engine)
     }
     return {};
 }
-
-} // namespace
 
 const QList<TableDef>& clubTables()
 {
@@ -116,13 +121,43 @@ QStringList schemaStatements(DbEngine engine)
     for (const TableDef& t : clubTables()) {
         QStringList cols;
         for (const ColumnDef& c : t.columns)
-            cols << QString("%1 %2").arg(QLatin1String(c.name), typeText(c, engine));
+            cols << QString("%1 %2").arg(QLatin1String(c.name), columnTypeText(c, engine));
         out << QString("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), cols.join(", "));
         int n = 0;
         for (const QStringList& idx : t.indexes)
             out << QString("CREATE INDEX IX_%1_%2 ON %1 (%3)").arg(QLatin1String(t.name)).arg(++n).arg(idx.join(", "));
+        for (int u = 1; u <= t.uniqueKeys.size(); ++u)
+            out << uniqueIndexStatement(t, u);
     }
     return out;
+}
+
+QString uniqueIndexName(const TableDef& table, int n)
+{
+    return QString("UX_%1_%2").arg(QLatin1String(table.name)).arg(n);
+}
+
+QString uniqueIndexStatement(const TableDef& table, int n)
+{
+    return QString("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(uniqueIndexName(table, n), QLatin1String(table.name), table.uniqueKeys.at(n - 1).join(", "));
+}
+
+const ColumnDef* findColumn(const QString& table, const QString& column)
+{
+    const TableDef* t = findTable(table);
+    if (!t)
+        return nullptr;
+    for (const ColumnDef& c : t->columns)
+        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+int columnWidth(const QString& table, const QString& column)
+{
+    const ColumnDef* c = findColumn(table, column);
+    return c && c->type == ColumnType::Text ? c->size : 0;
 }
 
 void createClubSchema(QSqlDatabase& db, DbEngine engine)
@@ -143,7 +178,7 @@ QString checkClubSchema(QSqlDatabase& db)
             return QString("table %1 is missing").arg(QLatin1String(t.name));
         const QSqlRecord rec = q.record();
         for (const ColumnDef& c : t.columns)
-            if (rec.indexOf(QLatin1String(c.name)) < 0)
+            if (!c.addedLater && rec.indexOf(QLatin1String(c.name)) < 0)
                 return QString("table %1 has no column %2").arg(QLatin1String(t.name), QLatin1String(c.name));
     }
     return {};

@@ -3,6 +3,7 @@
 #include "club_schema.h"
 #include "db_error.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -18,6 +19,15 @@ QString describeDatabase(const ConnectionSettings& s)
 
 QString sqlErrorText(const QSqlError& e)
 {
+    // PostgreSQL refuses a text longer than its column (SQLSTATE 22001); say so in the
+    // program's words rather than the server's.
+    if (e.nativeErrorCode() == QLatin1String("22001")) {
+        static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+        const QRegularExpressionMatch m = width.match(e.databaseText());
+        return m.hasMatch()
+            ? QString("A text is longer than the database keeps for it (at most %1 characters); nothing was saved.").arg(m.captured(1))
+            : QString("A text is longer than the database keeps for it; nothing was saved.");
+    }
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "club_schema.h"
+#include "club_upgrade.h"
 #include "db_connect.h"
 
 #include <QAtomicInt>
@@ -104,6 +105,13 @@ bool TdmLCXS::open()
     const QString schemaProblem = checkClubSchema(db);
     if (!schemaProblem.isEmpty()) {
         openError_ = QString("Cannot open the club database %1: it is not a club database (%2).").arg(describe(), schemaProblem);
+        close();
+        return false;
+    }
+    try {
+        openNotes_ = upgradeClubSchema(db, settings_.engine);
+    } catch (const DbError& e) {
+        openError_ = QString("Cannot open the club database %1: %2.").arg(describe(), e.message());
         close();
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -32,6 +33,8 @@ public:
     // Why the last open failed, naming the file or server, e.g.
     // "Cannot open the club database /x/Volaro_Europe.mdb: the file does not exist."
     const QString& openError() const { return openError_; }
+    // What the last open repaired in an older club file, one line each (usually nothing).
+    const QStringList& openNotes() const { return openNotes_; }
 
     DbEngine engine() const { return settings_.engine; }
     const ConnectionSettings& settings() const { return settings_; }
@@ -77,6 +80,7 @@ private:
     ConnectionSettings settings_;
     QString connectionName_;
     QString openError_;
+    QStringList openNotes_;
     bool configured_ = false;
     bool inTransaction_ = false;   // BEGIN seen, COMMIT/ROLLBACK not yet
 };

@@ -2,6 +2,7 @@
 
 #include "db_values.h"
 #include "dm_lcxs.h"
+#include "table_order.h"
 
 #include <QSqlQuery>
 
@@ -17,13 +18,6 @@ QVariant text(const QString& s)
 QVariant textOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
-// "In table order" is the order rows were added: SQLite would otherwise walk a covering
-// index (the loft names alphabetically). PostgreSQL returns its heap order.
-QString tableOrder(TdmLCXS& dm)
-{
-    return dm.engine() == DbEngine::SQLite ? QStringLiteral(" ORDER BY rowid") : QString();
 }
 
 QString str(const QSqlQuery& q, int i)
@@ -82,7 +76,7 @@ QList<LoftListRow> selectLoftList(TdmLCXS& dm)
 
 QStringList selectLoftNames(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT LoftName FROM LCX_LoftData") + tableOrder(dm));
+    QSqlQuery q = dm.exec(QStringLiteral("SELECT LoftName FROM LCX_LoftData") + sqlTableOrder(dm));
     QStringList names;
     while (q.next())
         names << str(q, 0);
@@ -144,7 +138,7 @@ QString clubAssociationCode(TdmLCXS& dm)
 
 QStringList selectSiteCodes(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + tableOrder(dm));
+    QSqlQuery q = dm.exec(QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
     QStringList codes;
     while (q.next())
         codes << str(q, 0);
@@ -153,7 +147,8 @@ QStringList selectSiteCodes(TdmLCXS& dm)
 
 void insertLoftDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?,?,0,0)"),
+    dm.exec(QStringLiteral("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?,?,0,0) "
+                           "ON CONFLICT (LiberCode, LoftNo) DO NOTHING"),
             {text(liberCode), text(loftNo)});
 }
 
@@ -167,7 +162,7 @@ int deleteLoftDistanceRows(TdmLCXS& dm, const QString& loftNo)
 QList<PigeonRow> selectLoftPigeons(TdmLCXS& dm, const QString& loftNo, bool orderByRing)
 {
     QString sql = QStringLiteral("SELECT %1 FROM LCX_PigData WHERE LoftNo = ?").arg(QLatin1String(kPigeonColumns));
-    sql += orderByRing ? QStringLiteral(" ORDER BY PRingNo") : tableOrder(dm);
+    sql += orderByRing ? QStringLiteral(" ORDER BY PRingNo") : sqlTableOrder(dm);
     return pigeonsFrom(dm.exec(sql, {text(loftNo)}));
 }
 
@@ -227,7 +222,7 @@ int deleteLoftPigeons(TdmLCXS& dm, const QString& loftNo)
 
 QList<FeatherColorRow> selectFeatherColors(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT ColorType, FeathColor FROM LCX_FeatherColor") + tableOrder(dm));
+    QSqlQuery q = dm.exec(QStringLiteral("SELECT ColorType, FeathColor FROM LCX_FeatherColor") + sqlTableOrder(dm));
     QList<FeatherColorRow> rows;
     while (q.next())
         rows << FeatherColorRow{str(q, 0), str(q, 1)};
@@ -279,7 +274,7 @@ void updateImportedPigeon(TdmLCXS& dm, const QString& pRingNo, const QString& se
 QList<LoftClockRow> selectLoftClocks(TdmLCXS& dm, const QString& loftNo)
 {
     QSqlQuery q = dm.exec(
-        QStringLiteral("SELECT LoftNo, ClockID, LastSynchDate, SynchStat FROM LCX_LoftClocks WHERE LoftNo = ?") + tableOrder(dm),
+        QStringLiteral("SELECT LoftNo, ClockID, LastSynchDate, SynchStat FROM LCX_LoftClocks WHERE LoftNo = ?") + sqlTableOrder(dm),
         {text(loftNo)});
     QList<LoftClockRow> rows;
     while (q.next())

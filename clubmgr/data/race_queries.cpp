@@ -2,6 +2,8 @@
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "table_order.h"
+#include "member_queries.h"
 
 namespace raceq {
 
@@ -52,7 +54,7 @@ QVariantList raceKey(const QString& liberCode, const QDate& day) {
 // ---- Races --------------------------------------------------------------------------------
 
 QList<RaceRow> selectRaces(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kRaceColumns));
+    QSqlQuery q = dm.exec(QString::fromLatin1(kRaceColumns) + sqlTableOrder(dm));
     QList<RaceRow> rows;
     while (q.next()) rows.append(raceFrom(q));
     return rows;
@@ -120,7 +122,7 @@ const char* const kSiteColumns =
 }  // namespace
 
 QList<SiteRow> selectSites(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSiteColumns));
+    QSqlQuery q = dm.exec(QString::fromLatin1(kSiteColumns) + sqlTableOrder(dm));
     QList<SiteRow> rows;
     while (q.next()) rows.append(siteFrom(q));
     return rows;
@@ -168,14 +170,11 @@ int deleteClubsNamed(TdmLCXS& dm, const QString& clubName) {
 // ---- Distances ----------------------------------------------------------------------------
 
 void insertDistanceRowsForAllLofts(TdmLCXS& dm, const QString& liberCode) {
-    QSqlQuery q = dm.exec("SELECT LoftNo FROM LCX_LoftData");
-    QStringList lofts;
-    while (q.next()) lofts.append(q.value(0).toString());
-    DbTransaction tx(dm);
-    for (const QString& loftNo : lofts)
-        dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, 0, 0)",
-                {liberCode, loftNo});
-    tx.commit();
+    // Rows the site already holds keep their distances; only missing lofts get one.
+    dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) "
+            "SELECT DISTINCT ?, LoftNo, 0, 0 FROM LCX_LoftData WHERE LoftNo IS NOT NULL "
+            "ON CONFLICT (LiberCode, LoftNo) DO NOTHING",
+            {liberCode});
 }
 
 int deleteDistanceRows(TdmLCXS& dm, const QString& liberCode) {
@@ -195,12 +194,9 @@ QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode) {
 }
 
 void writeDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo, int miles, int yards) {
-    const int changed = dm.execute(
-        "UPDATE LCX_LoftLibPointDist SET Miles = ?, Yards = ? WHERE LiberCode = ? AND LoftNo = ?",
-        {miles, yards, liberCode, loftNo});
-    if (changed == 0)
-        dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, ?, ?)",
-                {liberCode, loftNo, miles, yards});
+    dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (LiberCode, LoftNo) DO UPDATE SET Miles = excluded.Miles, Yards = excluded.Yards",
+            {liberCode, loftNo, miles, yards});
 }
 
 void updateDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo,
@@ -217,7 +213,7 @@ std::optional<int> distanceYards(TdmLCXS& dm, const QString& liberCode, const QS
 }
 
 QList<LoftCoordinates> selectLoftCoordinates(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec("SELECT LoftNo, LoftLon, LoftLat FROM LCX_LoftData");
+    QSqlQuery q = dm.exec("SELECT LoftNo, LoftLon, LoftLat FROM LCX_LoftData" + sqlTableOrder(dm));
     QList<LoftCoordinates> rows;
     while (q.next())
         rows.append({q.value(0).toString(), nullableText(q.value(1)), nullableText(q.value(2))});
@@ -256,12 +252,15 @@ QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, c
                                         bool arrivedOnly) {
     QSqlQuery q = dm.exec(
         "SELECT e.PRingNo, e.BackTime, e.FlyTime, e.FlySpeed, e.Dist, e.TimeVari, p.PRingNo, p.LoftNo,"
-        " l.LoftName, p.RCountry, p.RYear, p.RRegLetter, p.RRegNumber, p.Sex, p.ColorType,"
-        " d.LoftNo, d.Yards, e.LiberDate"
+        " (SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = p.LoftNo LIMIT 1),"
+        " p.RCountry, p.RYear, p.RRegLetter, p.RRegNumber, p.Sex, p.ColorType,"
+        " (SELECT count(*) FROM LCX_LoftLibPointDist d WHERE d.LiberCode = e.LiberCode AND d.LoftNo = p.LoftNo),"
+        " (SELECT max(d.Yards) FROM LCX_LoftLibPointDist d WHERE d.LiberCode = e.LiberCode AND d.LoftNo = p.LoftNo),"
+        " e.LiberDate, e.OtherVari"
         " FROM LCX_PigRaceData e"
+        // One row per entry whatever the register and the distance table hold: the loft name
+        // and the distance come from sub-queries, never from joins that could repeat it.
         " LEFT JOIN LCX_PigData p ON p.PRingNo = e.PRingNo"
-        " LEFT JOIN LCX_LoftData l ON l.LoftNo = p.LoftNo"
-        " LEFT JOIN LCX_LoftLibPointDist d ON d.LiberCode = e.LiberCode AND d.LoftNo = p.LoftNo"
         " WHERE e.LiberCode = ? AND e.LiberDate >= ? AND e.LiberDate < ?" +
             QString::fromLatin1(arrivedOnly ? " AND e.BackTime IS NOT NULL AND e.BackTime <> ''" : ""),
         raceKey(liberCode, liberDate));
@@ -284,9 +283,10 @@ QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, c
         r.rRegNumber = q.value(12).toString();
         r.sex = q.value(13).toString();
         r.colorType = q.value(14).toString();
-        r.hasDistanceRow = !q.value(15).isNull();
+        r.hasDistanceRow = q.value(15).toInt() > 0;
         r.yards = nullableInt(q.value(16));
         r.storedLiberDate = q.value(17);
+        r.otherVari = nullableInt(q.value(18));
         rows.append(std::move(r));
     }
     return rows;
@@ -304,7 +304,7 @@ void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& st
 QList<SunTableRow> selectSunRows(TdmLCXS& dm, const QString& raceCode, bool byDate) {
     QSqlQuery q = dm.exec(QStringLiteral("SELECT RaceDate, SunSet, SunRise, Location FROM "
                                          "LCX_SunSet_SunRise WHERE RaceCode = ?") +
-                              (byDate ? QStringLiteral(" ORDER BY RaceDate") : QString()),
+                              (byDate ? QStringLiteral(" ORDER BY RaceDate") : sqlTableOrder(dm)),
                           {raceCode});
     QList<SunTableRow> rows;
     while (q.next())
@@ -327,12 +327,8 @@ void insertSunRow(TdmLCXS& dm, const QString& raceCode, const SunTableRow& row) 
 // ---- Other clocks -------------------------------------------------------------------------
 
 QStringList selectRaceLoftNames(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec("SELECT LoftName FROM LCX_LoftData");
-    QStringList names;
-    while (q.next()) {
-        const QString n = q.value(0).toString();
-        if (!names.contains(n)) names.append(n);
-    }
+    QStringList names = selectLoftNames(dm);
+    names.removeDuplicates();
     return names;
 }
 
@@ -343,7 +339,7 @@ std::optional<QString> loftNoForName(TdmLCXS& dm, const QString& loftName) {
 }
 
 QStringList selectLoftRings(TdmLCXS& dm, const QString& loftNo, const QString& tail) {
-    QSqlQuery q = dm.exec("SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?", {loftNo});
+    QSqlQuery q = dm.exec("SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?" + sqlTableOrder(dm), {loftNo});
     QStringList rings;
     while (q.next()) {
         const QString ring = q.value(0).toString();
@@ -402,13 +398,15 @@ std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, cons
 void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                        const QString& pRingNo, const EntryArrival& a) {
     const int changed = dm.execute(
-        "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ? WHERE "
+        "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, OtherVari = ? WHERE "
         "LiberCode = ? AND PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
-        {a.backTime, a.flyTime, a.flySpeed, a.dist, liberCode, pRingNo, liberDate, liberDate.addDays(1)});
+        {a.backTime, a.flyTime, a.flySpeed, a.dist, a.deviation, liberCode, pRingNo, liberDate,
+         liberDate.addDays(1)});
     if (changed == 0)
         dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
-                "FlySpeed, Dist) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist});
+                "FlySpeed, Dist, OtherVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist,
+                 a.deviation});
 }
 
 }  // namespace raceq

@@ -125,6 +125,7 @@ struct ResultEntry {
     bool hasDistanceRow = false;   // the pigeon's loft has a distance row for the code
     QVariant yards;                // that row's Yards
     QVariant storedLiberDate;      // the entry's LiberDate as stored, to write it back by key
+    QVariant otherVari;            // deviation typed with an other-clock arrival; null otherwise
 };
 
 // The race's entries that have a BackTime (or all of them), in the database's order.
@@ -191,6 +192,7 @@ struct EntryArrival {
     QString flyTime;
     double flySpeed = 0;
     int dist = 0;
+    long long deviation = 0;   // kept in OtherVari, applied again by a recalculation
 };
 // Writes the arrival into the pigeon's entry, adding the entry when there is none.
 void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,

@@ -1,4 +1,5 @@
 #include "clock_panel.h"
+#include "column_limits.h"
 
 #include "clock_discovery.h"
 #include "dm_lcxs.h"
@@ -60,6 +61,7 @@ ClockPanel::ClockPanel(const MemberPageContext& context, QWidget* parent)
     auto* form = new QFormLayout(pnlClockNew_);
     edtClockNo_ = new QLineEdit(pnlClockNew_);
     edtClockNo_->setObjectName(QStringLiteral("edtClockNo"));
+    limitToColumn(edtClockNo_, "LCX_LoftClocks", "ClockID");
     btnDiscover_ = button(pnlClockNew_, "Discover", "btnDiscover");
     auto* clockRow = new QHBoxLayout;
     clockRow->addWidget(edtClockNo_);
@@ -67,6 +69,7 @@ ClockPanel::ClockPanel(const MemberPageContext& context, QWidget* parent)
     form->addRow(QStringLiteral("Clock serial number :"), clockRow);
     edtMemName_ = new QLineEdit(pnlClockNew_);
     edtMemName_->setObjectName(QStringLiteral("edtMemName"));
+    limitToColumn(edtMemName_, "LCX_LoftData", "LoftName");
     form->addRow(QStringLiteral("Member's name :"), edtMemName_);
     auto* buttons = new QHBoxLayout;
     auto* btnSave = button(pnlClockNew_, "Save", "btnClockSave");

@@ -1,4 +1,5 @@
 #include "loft_form_panel.h"
+#include "column_limits.h"
 
 #include "dm_lcxs.h"
 #include "loft_register.h"
@@ -50,6 +51,11 @@ LoftFormPanel::LoftFormPanel(const MemberPageContext& context, QWidget* parent)
     edtToneCity_ = field(personal, "edtToneCity");
     edtPostCode_ = field(personal, "edtPostCode");
     edtPhone_ = field(personal, "edtPhone");
+    limitToColumn(edtName_, "LCX_LoftData", "LoftName");
+    limitToColumn(edtStreet_, "LCX_LoftData", "Street");
+    limitToColumn(edtToneCity_, "LCX_LoftData", "City");
+    limitToColumn(edtPostCode_, "LCX_LoftData", "PostCode");
+    limitToColumn(edtPhone_, "LCX_LoftData", "PhoneNo");
     personalForm->addRow(QStringLiteral("Name:"), edtName_);
     personalForm->addRow(QStringLiteral("Street:"), edtStreet_);
     personalForm->addRow(QStringLiteral("Country:"), edtToneCity_);
@@ -60,11 +66,12 @@ LoftFormPanel::LoftFormPanel(const MemberPageContext& context, QWidget* parent)
     auto* loftBox = new QGroupBox(QStringLiteral("Loft Information"), this);
     auto* loftForm = new QFormLayout(loftBox);
     edtUnionCode_ = field(loftBox, "edtUnionCode");
-    edtUnionCode_->setMaxLength(6);
+    edtUnionCode_->setMaxLength(6);   // an association code is at most six characters
+    limitToColumn(edtUnionCode_, "LCX_LoftData", "AssociationCode");
     makeUpperCase(edtUnionCode_);
     edtUnionCode_->hide();  // the association comes from the club's settings
     edtSeriesNo_ = field(loftBox, "edtSeriesNo");
-    edtSeriesNo_->setMaxLength(12);
+    limitToColumn(edtSeriesNo_, "LCX_LoftData", "LoftNo");
     makeUpperCase(edtSeriesNo_);
     medtLoftLon_ = field(loftBox, "medtLoftLon");
     medtLoftLat_ = field(loftBox, "medtLoftLat");
@@ -110,6 +117,7 @@ void LoftFormPanel::startNew(const QString& associationCode)
     mmoNote_->clear();
     edtUnionCode_->setText(associationCode);
     edtSeriesNo_->setEnabled(true);
+    mode_ = LoftSaveMode::NewLoft;
     edtName_->setFocus();
 }
 
@@ -126,6 +134,7 @@ void LoftFormPanel::startEdit(const LoftRow& loft)
     medtLoftLat_->setText(loft.loftLat);
     mmoNote_->setPlainText(loft.notes);
     edtSeriesNo_->setEnabled(false);
+    mode_ = LoftSaveMode::EditLoft;
     edtName_->setFocus();
 }
 
@@ -148,7 +157,7 @@ LoftRow LoftFormPanel::entered() const
 void LoftFormPanel::save()
 {
     try {
-        const LoftSaveResult r = saveLoft(*context_.club.dm, entered(), QDateTime::currentDateTime());
+        const LoftSaveResult r = saveLoft(*context_.club.dm, entered(), QDateTime::currentDateTime(), mode_);
         if (!r.saved) {
             context_.club.prompter->message(r.message);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 // The loft entry form of the Member page (pnlNewMember): a new loft or an existing one.
 
+#include "loft_register.h"
 #include "member_page_context.h"
 #include "member_queries.h"
 
@@ -30,6 +31,7 @@ signals:
 
 private:
     MemberPageContext context_;
+    LoftSaveMode mode_ = LoftSaveMode::NewLoft;
     QLineEdit* edtName_ = nullptr;
     QLineEdit* edtStreet_ = nullptr;
     QLineEdit* edtToneCity_ = nullptr;

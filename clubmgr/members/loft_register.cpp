@@ -7,7 +7,7 @@
 
 namespace members {
 
-LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now)
+LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now, LoftSaveMode mode)
 {
     LoftSaveResult result;
     if (loft.loftNo.isEmpty() || loft.loftName.isEmpty()) {
@@ -16,7 +16,12 @@ LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now)
     }
     loft.notes = withoutLineBreaks(loft.notes);
     DbTransaction tx(dm);
-    if (findLoft(dm, loft.loftNo)) {
+    const std::optional<LoftRow> stored = findLoft(dm, loft.loftNo);
+    if (stored && mode == LoftSaveMode::NewLoft) {
+        result.message = QStringLiteral("Loft number %1 already exists (%2) !").arg(loft.loftNo, stored->loftName);
+        return result;
+    }
+    if (stored) {
         updateLoft(dm, loft, now);
     } else {
         insertLoft(dm, loft, now);

@@ -16,11 +16,16 @@ struct LoftSaveResult {
     QString message;        // the entry check's message when nothing was saved
 };
 
+// What the entry form was opened for: AddNew, or editing the loft shown.
+enum class LoftSaveMode { NewLoft, EditLoft };
+
 // Saves the entry form: a loft number and name are required; the notes lose their line
-// breaks; a new loft number inserts the loft and one distance row (0, 0) per liberation
-// site, a known one updates that loft (and adds no distance rows). Insert and distance
-// rows are written together or not at all. Throws DbError.
-LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now);
+// breaks. A new loft inserts the loft and one distance row (0, 0) per liberation site; a
+// new loft with a number already in the register is refused, so no member's address or
+// coordinates are overwritten by mistake. Editing updates that loft (and adds no distance
+// rows). Insert and distance rows are written together or not at all. Throws DbError.
+LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now,
+                        LoftSaveMode mode = LoftSaveMode::NewLoft);
 
 // The question asked before deleting a loft that still has pigeons.
 QString deleteLoftQuestion(int pigeonCount);

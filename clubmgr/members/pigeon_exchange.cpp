@@ -1,6 +1,7 @@
 #include "pigeon_exchange.h"
 
 #include "batch_write.h"
+#include "club_schema.h"
 #include "member_queries.h"
 #include "pigeon_codes.h"
 #include "ring_number.h"
@@ -25,6 +26,68 @@ struct ImportAction {
     NewPigeon pigeon;
     std::optional<QString> eRing;  // only in the exported layout
 };
+
+enum class Layout { HandMade, Exported, Neither };
+
+Layout sheetLayout(const xlsx::SheetData& sheet)
+{
+    const int width = std::max(9, sheet.columnCount());
+    QStringList header;
+    for (int c = 0; c < width; ++c)
+        header << sheet.text(0, c).trimmed();
+    auto named = [&](int c) { return header[c].compare(kColumns[c], Qt::CaseInsensitive) == 0; };
+    auto emptyFrom = [&](int first) {
+        for (int c = first; c < width; ++c)
+            if (!header[c].isEmpty())
+                return false;
+        return true;
+    };
+    bool anyName = false;
+    for (const QString& h : header)
+        anyName = anyName || kColumns.contains(h, Qt::CaseInsensitive);
+    if (!anyName)   // no header row: the count of used columns decides
+        return sheet.columnCount() == 7 ? Layout::HandMade : Layout::Exported;
+    for (int c = 0; c < 7; ++c)
+        if (!named(c))
+            return Layout::Neither;
+    if (emptyFrom(7))
+        return Layout::HandMade;
+    return named(7) && named(8) && emptyFrom(9) ? Layout::Exported : Layout::Neither;
+}
+
+QString layoutError()
+{
+    return QStringLiteral("The sheet's first row matches neither pigeon layout; nothing was imported. Expected "
+                          "the headers %1 (hand-made sheet) or %2 (exported sheet).")
+        .arg(kColumns.mid(0, 7).join(QStringLiteral(", ")), kColumns.join(QStringLiteral(", ")));
+}
+
+// Why a row cannot be stored as it is, empty when it can.
+QString rowProblem(const NewPigeon& p)
+{
+    if (p.pRingNo.trimmed().isEmpty())
+        return QStringLiteral("no ring number");
+    const std::pair<const char*, const QString*> fields[] = {
+        {"LoftNo", &p.loftNo},         {"PRingNo", &p.pRingNo},       {"RCountry", &p.rCountry},
+        {"RYear", &p.rYear},           {"RRegLetter", &p.rRegLetter}, {"RRegNumber", &p.rRegNumber},
+        {"ColorType", &p.colorType},   {"E_Ring", &p.eRing}};
+    for (const auto& [column, value] : fields) {
+        const int width = columnWidth(QStringLiteral("LCX_PigData"), QLatin1String(column));
+        if (width > 0 && value->size() > width)
+            return QStringLiteral("%1 \"%2\" is longer than %3 characters").arg(QLatin1String(column), *value).arg(width);
+    }
+    return QString();
+}
+
+QString listedRows(const QString& title, const QStringList& rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    QStringList shown = rows.mid(0, kListedInMessage);
+    if (rows.size() > kListedInMessage)
+        shown << QStringLiteral("... and %1 more").arg(rows.size() - kListedInMessage);
+    return title + shown.join('\n');
+}
 
 }  // namespace
 
@@ -63,7 +126,12 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
         return result;
     result.opened = true;
 
-    const bool seven = sheet.columnCount() == 7;
+    const Layout layout = sheetLayout(sheet);
+    if (layout == Layout::Neither) {
+        result.error = layoutError();
+        return result;
+    }
+    const bool seven = layout == Layout::HandMade;
     QHash<QString, QString> ringLofts = selectRingLofts(dm);
     std::vector<ImportAction> actions;
     // Rows with nothing in columns A to I are no pigeon, and are not even visited.
@@ -81,6 +149,10 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
                             NewPigeon{loftNo, ringNo, parts.country, parts.year, parts.letters, parts.number,
                                       sexCode(cell[5]), cell[6], QString(), QString(), seven ? QString() : cell[8]},
                             seven ? std::nullopt : std::optional<QString>(cell[8])};
+        if (const QString problem = rowProblem(action.pigeon); !problem.isEmpty()) {
+            result.refused << QStringLiteral("row %1: %2").arg(r + 1).arg(problem);
+            continue;
+        }
         const auto owner = ringLofts.constFind(ringNo);
         if (owner != ringLofts.constEnd() && *owner != loftNo) {
             result.otherLoft << QStringLiteral("row %1: %2 (loft %3)").arg(r + 1).arg(ringNo, *owner);
@@ -113,13 +185,12 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
 
 QString otherLoftMessage(const QStringList& rows)
 {
-    if (rows.isEmpty())
-        return QString();
-    QStringList shown = rows.mid(0, kListedInMessage);
-    if (rows.size() > kListedInMessage)
-        shown << QStringLiteral("... and %1 more").arg(rows.size() - kListedInMessage);
-    return QStringLiteral("These rows were not imported, their ring numbers belong to another loft:\n")
-           + shown.join('\n');
+    return listedRows(QStringLiteral("These rows were not imported, their ring numbers belong to another loft:\n"), rows);
+}
+
+QString refusedRowsMessage(const QStringList& rows)
+{
+    return listedRows(QStringLiteral("These rows were not imported:\n"), rows);
 }
 
 }  // namespace members

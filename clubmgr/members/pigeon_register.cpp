@@ -48,6 +48,10 @@ PigeonSaveResult savePigeon(TdmLCXS& dm, const QString& loftNo, const PigeonEntr
         return result;
     }
     const QString first = range.rings.front().ringNo;
+    if (first.trimmed().isEmpty()) {
+        result.error = QStringLiteral("A pigeon needs a ring number: nothing was saved.");
+        return result;
+    }
     if (const auto owner = loftOfRing(dm, first)) {
         if (!selection.ringNo.isEmpty() && first == selection.ringNo)
             return updateSelected();

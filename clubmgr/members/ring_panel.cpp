@@ -1,4 +1,5 @@
 #include "ring_panel.h"
+#include "column_limits.h"
 
 #include "dm_lcxs.h"
 #include "member_queries.h"
@@ -84,20 +85,22 @@ RingPanel::RingPanel(const MemberPageContext& context, QWidget* parent)
     auto* grid = new QGridLayout(data);
     cbbCountryRingCode_ = editableBox(data, "cbbCountryRingCode");
     makeUpperCase(cbbCountryRingCode_);
+    limitToColumn(cbbCountryRingCode_, "LCX_PigData", "RCountry");
     combBYear_ = editableBox(data, "combBYear");
+    limitToColumn(combBYear_, "LCX_PigData", "RYear");
     edtRegLetter_ = new QLineEdit(data);
     edtRegLetter_->setObjectName(QStringLiteral("edtRegLetter"));
-    edtRegLetter_->setMaxLength(5);
+    limitToColumn(edtRegLetter_, "LCX_PigData", "RRegLetter");
     makeUpperCase(edtRegLetter_);
     edtRegNum_ = new QLineEdit(data);
     edtRegNum_->setObjectName(QStringLiteral("edtRegNum"));
-    edtRegNum_->setMaxLength(7);
+    limitToColumn(edtRegNum_, "LCX_PigData", "RRegNumber");
     edtRegNum_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edtRegNum_));
     lblUpRegNum_ = new QLabel(QStringLiteral("Upper registration number :"), data);
     lblUpRegNum_->setObjectName(QStringLiteral("lblUpRegNum"));
     edtUpRegNum_ = new QLineEdit(data);
     edtUpRegNum_->setObjectName(QStringLiteral("edtUpRegNum"));
-    edtUpRegNum_->setMaxLength(7);
+    limitToColumn(edtUpRegNum_, "LCX_PigData", "RRegNumber");
     edtUpRegNum_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtUpRegNum_));
     cbbSex_ = editableBox(data, "cbbSex");
     cbbSex_->addItems({QStringLiteral("Hen"), QStringLiteral("Cock"), QString()});
@@ -159,10 +162,10 @@ RingPanel::RingPanel(const MemberPageContext& context, QWidget* parent)
     auto* colourForm = new QFormLayout(gbColorMaintain_);
     edtColorCode_ = new QLineEdit(gbColorMaintain_);
     edtColorCode_->setObjectName(QStringLiteral("edtColorCode"));
-    edtColorCode_->setMaxLength(4);
+    limitToColumn(edtColorCode_, "LCX_FeatherColor", "ColorType");
     edtColorName_ = new QLineEdit(gbColorMaintain_);
     edtColorName_->setObjectName(QStringLiteral("edtColorName"));
-    edtColorName_->setMaxLength(20);
+    limitToColumn(edtColorName_, "LCX_FeatherColor", "FeathColor");
     colourForm->addRow(QStringLiteral("Color Code :"), edtColorCode_);
     colourForm->addRow(QStringLiteral("Color Name :"), edtColorName_);
     auto* colourButtons = new QHBoxLayout;
@@ -222,6 +225,8 @@ void RingPanel::open(const QString& loftNo, const QString& loftName)
     edtUpRegNum_->clear();
     edtUpRegNum_->hide();
     lblUpRegNum_->hide();
+    if (combBYear_->currentText().trimmed().isEmpty())
+        combBYear_->setEditText(QString::number(QDate::currentDate().year()));
     cbbCountryRingCode_->setFocus();
     reload();
 }
@@ -382,6 +387,8 @@ void RingPanel::importWorkbook()
         context_.club.prompter->error(r.error);
     if (!r.otherLoft.isEmpty())
         context_.club.prompter->message(otherLoftMessage(r.otherLoft));
+    if (!r.refused.isEmpty())
+        context_.club.prompter->message(refusedRowsMessage(r.refused));
     reload();
 }
 

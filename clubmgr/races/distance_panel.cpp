@@ -1,4 +1,5 @@
 #include "distance_panel.h"
+#include "club_schema.h"
 
 #include "distance_update.h"
 #include "dm_lcxs.h"
@@ -165,7 +166,15 @@ void DistancePanel::saveEdit() {
     const int column = editColumn_;
     editRow_ = editColumn_ = -1;
     QStandardItem* edited = grid_.model->item(row, column);
-    const qlonglong value = edited->text().toLongLong();
+    bool fits = false;
+    const qlonglong value = edited->text().toLongLong(&fits);
+    if (!fits || value > kIntegerColumnMax) {
+        // Refused rather than wrapped into some other distance.
+        context_.prompter->message(QStringLiteral("%1 is more than a distance can hold (at most %2); nothing was saved.")
+                                       .arg(edited->text(), GroupedInteger(kIntegerColumnMax)));
+        reload();
+        return;
+    }
     edited->setData(value, kSortRole);
     edited->setText(GroupedInteger(value));
     const QVariant miles = grid_.model->item(row, 2)->data(kSortRole);

@@ -1,4 +1,5 @@
 #include "frm_race.h"
+#include "column_limits.h"
 
 #include "club_queries.h"
 #include "distance_panel.h"
@@ -15,6 +16,7 @@
 #include "sun_table_dialog.h"
 #include "flight_math.h"
 
+#include <QRegularExpressionValidator>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,13 +146,13 @@ void TfrmRace::buildRacePanel() {
     club_->setContextMenuPolicy(Qt::CustomContextMenu);
     abbr_ = new QLineEdit(detail_);
     abbr_->setObjectName(QStringLiteral("edtlibSiteAbbriv"));
-    abbr_->setMaxLength(10);
+    limitToColumn(abbr_, "LCX_RaceData", "LiberSiteAbbr");
     upperCaseAsTyped(abbr_);
     site_ = new QComboBox(detail_);
     site_->setObjectName(QStringLiteral("combLibSite"));
     site_->setEditable(true);
     site_->setInsertPolicy(QComboBox::NoInsert);
-    site_->lineEdit()->setMaxLength(20);
+    limitToColumn(site_, "LCX_RaceData", "LiberSite");
     site_->setContextMenuPolicy(Qt::CustomContextMenu);
     date_ = new QDateEdit(QDate::currentDate(), detail_);
     date_->setObjectName(QStringLiteral("dtpLibDate"));
@@ -161,7 +163,8 @@ void TfrmRace::buildRacePanel() {
     time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     code_ = new QLineEdit(detail_);
     code_->setObjectName(QStringLiteral("edtLibCode"));
-    code_->setMaxLength(4);
+    code_->setMaxLength(4);   // four hexadecimal digits; pasted text is held to them too
+    code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-F]*")), code_));
     code_->installEventFilter(this);
     custom_ = new QCheckBox(QStringLiteral("Customized LibPoint"), detail_);
     custom_->setObjectName(QStringLiteral("chkLibPoint"));
@@ -249,10 +252,10 @@ void TfrmRace::buildClubGroup() {
     auto* form = new QFormLayout(clubGroup_);
     clubCode_ = new QLineEdit(clubGroup_);
     clubCode_->setObjectName(QStringLiteral("edtClubCode"));
-    clubCode_->setMaxLength(10);
+    limitToColumn(clubCode_, "LCX_ClubMap", "ClubID");
     clubName_ = new QLineEdit(clubGroup_);
     clubName_->setObjectName(QStringLiteral("edtClubNmae"));
-    clubName_->setMaxLength(50);
+    limitToColumn(clubName_, "LCX_ClubMap", "ClubName");
     form->addRow(QStringLiteral("ClubCode :"), clubCode_);
     form->addRow(QStringLiteral("ClubName : "), clubName_);
     auto* buttons = new QHBoxLayout;

@@ -33,12 +33,12 @@ OtherClockResult SaveOtherClockArrival(TdmLCXS& dm, const OtherClockInput& in) {
 
     const EntryResult r = ComputeEntryResult(out.dist, out.deviation, liberation, arrival,
                                              SunRowsOf(dm, RaceCodeFor(in.liberCode, libDate)),
-                                             Rounding::Truncate);
+                                             Rounding::HalfAway);
     out.seconds = r.seconds;
     out.flyTime = r.flyTime;
     out.flySpeed = r.flySpeed;
     writeEntryArrival(dm, in.liberCode, in.liberDate, in.pRingNo,
-                      {in.clubId, out.backTime, out.flyTime, out.flySpeed, out.dist});
+                      {in.clubId, out.backTime, out.flyTime, out.flySpeed, out.dist, out.deviation});
     tx.commit();
     return out;
 }

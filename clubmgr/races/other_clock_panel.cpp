@@ -1,4 +1,5 @@
 #include "other_clock_panel.h"
+#include "column_limits.h"
 
 #include "dm_lcxs.h"
 #include "flight_math.h"
@@ -64,6 +65,8 @@ OtherClockPanel::OtherClockPanel(const ClubContext& context, QString* sortText, 
     ring_ = new QComboBox(this);
     ring_->setObjectName(QStringLiteral("cbbSelPigNo"));
     ring_->setEditable(true);
+    limitToColumn(ring_, "LCX_PigRaceData", "PRingNo");
+    limitToColumn(search_, "LCX_PigRaceData", "PRingNo");
     arrivalDate_ = dateEdit(this, "dtpSelPigDate");
     arrivalTime_ = timeEdit(this, "dtpSelPigTime");
     form->addRow(QStringLiteral("Member :"), member_);
@@ -126,12 +129,14 @@ void OtherClockPanel::open(const SelectedRace& race) {
         context_.prompter->error(e.message());
     }
     member_->setCurrentIndex(-1);
+    loftNo_.clear();
+    ring_->clear();
     grid_.clear();
 }
 
 void OtherClockPanel::chooseMember(const QString& loftName) {
     try {
-        if (const std::optional<QString> no = loftNoForName(*context_.dm, loftName)) loftNo_ = *no;
+        loftNo_ = loftNoForName(*context_.dm, loftName).value_or(QString());
         ring_->clear();
         ring_->addItems(selectLoftRings(*context_.dm, loftNo_));
         if (const std::optional<ClockTimeRow> t =
@@ -148,6 +153,8 @@ void OtherClockPanel::chooseMember(const QString& loftName) {
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
+    // The ring box now shows the loft's first ring: its date and time are that pigeon's.
+    selectPigeon(ring_->currentText());
     reloadList();
     markedDate_->setFocus();
 }
@@ -159,12 +166,13 @@ void OtherClockPanel::search() {
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
+    selectPigeon(ring_->currentText());
 }
 
 void OtherClockPanel::selectPigeon(const QString& ring) {
     std::optional<QString> back;
     try {
-        back = entryBackTime(*context_.dm, race_.liberCode, race_.liberDate, ring);
+        if (!ring.isEmpty()) back = entryBackTime(*context_.dm, race_.liberCode, race_.liberDate, ring);
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
@@ -190,7 +198,21 @@ void OtherClockPanel::save() {
     in.memberCheck = joined(memberDate_, memberTime_);
     in.arrivalDate = arrivalDate_->date();
     in.arrivalTime = arrivalTime_->time();
+    if (in.loftNo.isEmpty()) {
+        context_.prompter->message(QStringLiteral("Choose a member first: nothing was saved."));
+        return;
+    }
+    if (in.pRingNo.trimmed().isEmpty()) {
+        context_.prompter->message(QStringLiteral("Choose a pigeon's ring first: nothing was saved."));
+        return;
+    }
     try {
+        const std::optional<QString> stored = entryBackTime(*context_.dm, in.liberCode, in.liberDate, in.pRingNo);
+        const QString typed = BackTimeText(QDateTime(in.arrivalDate, in.arrivalTime, Qt::UTC), false);
+        if (stored && !stored->isEmpty() && !stored->startsWith(typed) &&
+            !context_.prompter->question(QStringLiteral("%1 already has the arrival %2.\nReplace it with %3?")
+                                             .arg(in.pRingNo, *stored, typed)))
+            return;
         SaveOtherClockArrival(*context_.dm, in);
     } catch (const DbError& e) {
         context_.prompter->error(e.message());

@@ -87,8 +87,11 @@ RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const
             continue;
         }
         const int d = e.hasDistanceRow ? e.yards.toInt() : 0;
-        const EntryResult r =
-            ComputeEntryResult(d, e.timeVari.toLongLong(), lib, arrival, sun, Rounding::Truncate);
+        // The deviation the arrival was saved with: typed with an other-clock arrival, else
+        // the clock's own from the read-out. Rounded as the read-out rounds, so an unchanged
+        // race recalculates to the same times.
+        const long long deviation = e.otherVari.isNull() ? e.timeVari.toLongLong() : e.otherVari.toLongLong();
+        const EntryResult r = ComputeEntryResult(d, deviation, lib, arrival, sun, Rounding::HalfAway);
         updateEntryResult(dm, liberCode, e.storedLiberDate, e.pRingNo, r.flyTime, r.flySpeed, r.dist);
         ++report.entries;
     }

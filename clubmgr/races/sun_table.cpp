@@ -1,4 +1,5 @@
 #include "sun_table.h"
+#include "club_schema.h"
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
@@ -63,6 +64,9 @@ QString SaveSunCells(TdmLCXS& dm, const QString& raceCode, const QVector<SunCell
             return QStringLiteral("\"%1\" is not a time (hh:nn:ss) !").arg(c.sunSet);
         if (!parseTime(c.sunRise, &r.sunRise))
             return QStringLiteral("\"%1\" is not a time (hh:nn:ss) !").arg(c.sunRise);
+        if (const int width = columnWidth(QStringLiteral("LCX_SunSet_SunRise"), QStringLiteral("Location"));
+            c.location.size() > width)
+            return QStringLiteral("\"%1\" is longer than %2 characters !").arg(c.location).arg(width);
         parsed.append(r);
     }
     DbTransaction tx(dm);

@@ -1,4 +1,5 @@
 #include "setup_page.h"
+#include "column_limits.h"
 
 #include "club_picture.h"
 #include "club_queries.h"
@@ -68,6 +69,12 @@ TfrmSetup::TfrmSetup(const ClubContext& context, QWidget* parent)
     edtClubStreet_ = edit("edtClubStreet", address);
     edtClubToneCity_ = edit("edtClubToneCity", address);
     edtPostCode_ = edit("edtPostCode", address);
+    limitToColumn(edtAssociation_, "LCX_ClubData", "AssociationCode");
+    limitToColumn(edtClubName_, "LCX_ClubData", "ClubName");
+    limitToColumn(edtClubAbbt_, "LCX_ClubData", "ClubID");
+    limitToColumn(edtClubStreet_, "LCX_ClubData", "Street");
+    limitToColumn(edtClubToneCity_, "LCX_ClubData", "City");
+    limitToColumn(edtPostCode_, "LCX_ClubData", "PostCode");
     cbbLangue_ = new QComboBox(address);
     cbbLangue_->setObjectName("cbbLangue");
     cbbLangue_->addItem("English");

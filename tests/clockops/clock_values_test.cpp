@@ -101,14 +101,23 @@ TEST(ClockTime, ImpossibleDatesRaiseTheConversionError)
     EXPECT_THROW(ClockTimeToText(QStringLiteral("ZZ0715081E2D8700")), ClockOpError);
 }
 
-TEST(LocalUtcOffset, WholeHoursTruncatedTowardZero)
+// The offset in force at the arrival's own date, to the minute, in zones half an hour off
+// the hour and across their daylight-time changes. Expected times worked out by hand.
+TEST(ClockTime, ConvertedWithTheZonesOffsetAtThatDate)
 {
-    struct Case { const char *zone; int hours; } cases[] = {
-        {"UTC0", 0}, {"UTC-2", 2}, {"<-0330>3:30", -3}, {"<+0530>-5:30", 5}, {"EST5", -5},
+    struct Case { const char *zone, *clock, *local; } cases[] = {
+        {"Asia/Kolkata", "180701060000FA00", "2024/07/01 11:30:00.250"},          // +5:30
+        {"Asia/Kolkata", "18010F131E00FA00", "2024/01/16 01:00:00.250"},          // +5:30, next day
+        {"Australia/Adelaide", "180701060000FA00", "2024/07/01 15:30:00.250"},    // winter +9:30
+        {"Australia/Adelaide", "18010F060000FA00", "2024/01/15 16:30:00.250"},    // summer +10:30
+        {"America/St_Johns", "180701060000FA00", "2024/07/01 03:30:00.250"},      // summer -2:30
+        {"America/St_Johns", "18010F060000FA00", "2024/01/15 02:30:00.250"},      // winter -3:30
+        {"Europe/Brussels", "18010F060000FA00", "2024/01/15 07:00:00.250"},       // +1
+        {"UTC0", "180701060000FA00", "2024/07/01 06:00:00.250"},
     };
     for (const auto &c : cases) {
         ZoneGuard zone(c.zone);
-        EXPECT_EQ(LocalUtcOffsetHours(), c.hours) << c.zone;
+        EXPECT_EQ(ClockTimeToText(QString::fromLatin1(c.clock)), QString::fromLatin1(c.local)) << c.zone << " " << c.clock;
     }
 }
 

@@ -44,6 +44,24 @@ TEST_P(SchemaTest, InsertsWithoutColumnNamesFollowTheDescribedOrder)
 }
 
 // The entry fields produce longer values than the historical widths; they must be kept whole.
+// Entry fields take their limits from here; PostgreSQL's own refusal of a longer text is
+// told in the program's words, never as the server's "value too long".
+TEST_P(SchemaTest, ColumnWidthsAndOverlongTexts)
+{
+    EXPECT_EQ(columnWidth("LCX_LoftData", "LoftName"), 30);
+    EXPECT_EQ(columnWidth("lcx_pigdata", "rregnumber"), 7);
+    EXPECT_EQ(columnWidth("LCX_PigData", "Comment"), 0);   // memo: no limit
+    EXPECT_EQ(columnWidth("LCX_PigData", "NoSuchColumn"), 0);
+    if (GetParam() != DbEngine::PostgreSQL)
+        return;   // SQLite keeps any length; the entry fields hold to the widths there
+    try {
+        dm().insertRow("LCX_LoftData", {{"LoftNo", "012"}, {"LoftName", QString(31, 'x')}});
+        FAIL() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "A text is longer than the database keeps for it (at most 30 characters); nothing was saved.");
+    }
+}
+
 TEST_P(SchemaTest, LongestEntryValuesAndQuotesAreStoredWhole)
 {
     const QString loftNo = "ABCDEFGHIJ12";                 // 12 characters

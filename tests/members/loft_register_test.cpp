@@ -51,12 +51,30 @@ TEST_P(LoftRegister, KnownLoftNumberUpdatesAndAddsNoDistanceRows)
     ASSERT_TRUE(saveLoft(*dm, newLoft("012", "North"), kNow).saved);
     LoftRow again = newLoft("012", "North Loft");
     again.city = QStringLiteral("Gent");
-    const LoftSaveResult r = saveLoft(*dm, again, kNow.addSecs(60));
+    const LoftSaveResult r = saveLoft(*dm, again, kNow.addSecs(60), LoftSaveMode::EditLoft);
     ASSERT_TRUE(r.saved);
     EXPECT_FALSE(r.inserted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftData"), 1);
     EXPECT_EQ(findLoft(*dm, "012")->loftName, "North Loft");
     EXPECT_EQ(findLoft(*dm, "012")->city, "Gent");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftLibPointDist"), 1);
+}
+
+// AddNew with a number already in the register refuses, as a taken ring number does,
+// instead of overwriting that member's address and coordinates.
+TEST_P(LoftRegister, NewLoftWithATakenNumberIsRefused)
+{
+    site("S1");
+    ASSERT_TRUE(saveLoft(*dm, newLoft("012", "North"), kNow).saved);
+    LoftRow other = newLoft("012", "Intruder");
+    other.street.clear();
+    other.loftLon = QStringLiteral("    '  :  .  ");
+    const LoftSaveResult r = saveLoft(*dm, other, kNow.addSecs(60), LoftSaveMode::NewLoft);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, "Loft number 012 already exists (North) !");
+    EXPECT_EQ(findLoft(*dm, "012")->loftName, "North");
+    EXPECT_EQ(findLoft(*dm, "012")->street, "1 Main St");
+    EXPECT_EQ(findLoft(*dm, "012")->loftLon, "E121'23:24.33");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftLibPointDist"), 1);
 }
 

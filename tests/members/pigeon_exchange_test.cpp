@@ -171,6 +171,56 @@ TEST_P(PigeonExchange, HeaderOnlyEmptyRowsAndFilesThatAreNoWorkbook)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 2);
 }
 
+// With a header row the header texts decide the layout, not the number of used columns.
+TEST_P(PigeonExchange, HeaderRowDecidesTheLayout)
+{
+    const QStringList handMade{"LoftNo", "RCountry", "RYear", "RRegLetter", "RRegNumber", "Sex", "ColorType"};
+    // A hand-made sheet with a note beyond G in its rows (but no header there): hand-made,
+    // the note never becomes a ring number.
+    ImportResult r = importPigeons(*dm, workbook({handMade, {"001", "BELG", "2014", "", "1", "Cock", "", "note"}}), kNow);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData WHERE PRingNo = 'BELG141'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData WHERE PRingNo = 'note'"), 0);
+
+    // Headers matching neither layout: refused, naming the expected headers; nothing stored.
+    const QList<QStringList> neither[] = {
+        {handMade + QStringList{"Notes"}, {"001", "BELG", "2014", "", "2", "Cock", "", "my note"}},
+        {{"Loft", "Country", "Year", "Letter", "Number", "Sex", "Colour"}, {"001", "BELG", "2014", "", "3", "Cock", ""}},
+        {handMade + QStringList{"PRingNo", "E_Ring", "Extra"}, {"001", "BELG", "2014", "", "4", "Cock", "", "X4", "", "e"}},
+    };
+    for (const QList<QStringList>& rows : neither) {
+        r = importPigeons(*dm, workbook(rows), kNow);
+        EXPECT_EQ(r.inserted + r.updated, 0) << rows[0].join(',').toStdString();
+        EXPECT_TRUE(r.error.contains("matches neither pigeon layout")) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains("LoftNo, RCountry, RYear, RRegLetter, RRegNumber, Sex, ColorType, PRingNo, E_Ring"))
+            << r.error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 1);
+}
+
+// Rows that cannot be stored as they are (no ring number, a value longer than its column)
+// are named and skipped; the others are imported.
+TEST_P(PigeonExchange, RowsWithoutRingOrWithOverlongValuesAreNamedAndSkipped)
+{
+    const QStringList header{"LoftNo", "RCountry", "RYear", "RRegLetter", "RRegNumber", "Sex", "ColorType",
+                             "PRingNo", "E_Ring"};
+    const ImportResult r = importPigeons(*dm, workbook({header,
+                                                        {"001", "BELG", "2014", "", "1", "Cock", "", "", ""},
+                                                        {"001", "", "", "", "", "Cock", "BL", "", ""},
+                                                        {"001", "BELG", "2014", "", "12345678", "Cock", "", "", ""},
+                                                        {"0123456789ABC", "BELG", "2014", "", "3", "Cock", "", "", ""},
+                                                        {"001", "BELG", "2014", "", "4", "Cock", "", "", "123456789"}}),
+                                         kNow);
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(r.refused, QStringList({"row 3: no ring number",
+                                      "row 4: RRegNumber \"12345678\" is longer than 7 characters",
+                                      "row 5: LoftNo \"0123456789ABC\" is longer than 12 characters",
+                                      "row 6: E_Ring \"123456789\" is longer than 8 characters"}));
+    EXPECT_TRUE(refusedRowsMessage(r.refused).contains("row 3: no ring number"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 1);
+}
+
 TEST_P(PigeonExchange, RingOfAnotherLoftIsNotImportedTwice)
 {
     pigeon("009", "BELG14001", {{"Sex", "H"}});

@@ -92,7 +92,7 @@ TEST_P(PigeonRegister, RangeSkipsNumbersThatExistAnywhere)
 TEST_P(PigeonRegister, EntryErrorsWriteNothing)
 {
     for (const PigeonEntry& e : {entry("AU", "2014", "B", "7x"), entry("NL", "2015", "", "98", "1O1"),
-                                 entry("NL", "2015", "", "", "5")}) {
+                                 entry("NL", "2015", "", "", "5"), entry("", "", "", "")}) {
         const PigeonSaveResult r = save(e);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());

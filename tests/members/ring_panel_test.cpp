@@ -55,6 +55,8 @@ TEST_F(RingPanelTest, OpeningTheRingList)
         EXPECT_EQ(cell("dbgrdMemRing", 0, c), shown[c]) << c;
     }
     EXPECT_EQ(find<QComboBox>("cbbSex")->currentText(), "COCK");
+    // The Birth Year box holds the current year from the start, not only after AddNew.
+    EXPECT_EQ(find<QComboBox>("combBYear")->currentText(), QString::number(QDate::currentDate().year()));
 }
 
 TEST_F(RingPanelTest, NewRingAndSelectedRing)

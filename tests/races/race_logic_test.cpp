@@ -151,6 +151,35 @@ TEST_P(Distances, BothUnitModesMissingRowsAndBadTexts) {
     EXPECT_FALSE(UpdateLoftDistances(*dm, "C99", "AB12", kAug19).raceFound);
 }
 
+// Deleting a site, running LoftDistUpdate on one of its old races (which writes the missing
+// rows) and saving a new race with the same code leave one row per loft: every bird is
+// listed once and the speeds are not 0.
+TEST_P(Distances, OneRowPerSiteAndLoftAfterSiteDeletedAndCodeUsedAgain) {
+    club("C01", "Our Club");
+    mode(0);
+    loft("L1", "Ann", "E005'00:00.00", "N051'00:36.00");   // 1109 m
+    loft("L2", "Bob", "E005'00:00.00", "N051'00:36.00");
+    pigeon("L1", "R1");
+    pigeon("L2", "R2");
+    ASSERT_EQ(SaveRace(*dm, form("AB12", kAug19, "E005'00:00", "N051'00:00"), kNow), SaveOutcome::NewRaceAndSite);
+    entry("AB12", kAug19, "R1", "2014/08/19 10:00:00");
+    entry("AB12", kAug19, "R2", "2014/08/19 10:01:00");
+    DeleteSite(*dm, "AB12");
+    EXPECT_EQ(UpdateLoftDistances(*dm, "C01", "AB12", kAug19).loftsWritten, 2);
+    ASSERT_EQ(SaveRace(*dm, form("AB12", QDate(2014, 8, 26), "E005'00:00", "N051'00:00"), kNow),
+              SaveOutcome::NewRaceAndSite);
+    EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 2);
+    EXPECT_EQ(distanceYards(*dm, "AB12", "L1").value_or(-1), 1109);   // kept, not reset to 0
+
+    EXPECT_EQ(RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30))).entries, 2);
+    const RaceResult r = LoadRaceResult(*dm, "AB12", kAug19, true);
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0].pos, 1);
+    EXPECT_EQ(r.rows[1].pos, 2);
+    EXPECT_DOUBLE_EQ(r.rows[0].speed, 5.281);   // 1109 m * 60 / 12600 s
+    EXPECT_DOUBLE_EQ(r.rows[1].speed, 5.256);   // 1109 m * 60 / 12660 s
+}
+
 TEST_P(Distances, BadLiberationPointIsReportedOnce) {
     race("C01", "AB12", kAug19, QTime(6, 30), "E0Z5'00:00", "N051'00:00");
     for (int i = 0; i < 5; ++i)
@@ -222,42 +251,88 @@ TEST_P(Results, RecalculationOneMinuteLaterLeavesTheRaceAlone) {
     auto field = [&](const char* ring, const char* col) {
         return dm->scalar(QString("SELECT %1 FROM LCX_PigRaceData WHERE PRingNo=?").arg(col), {ring});
     };
-    EXPECT_EQ(field("R1", "FlyTime").toString(), "3:44:9");   // truncation: 13452 - 3
-    EXPECT_DOUBLE_EQ(field("R1", "FlySpeed").toDouble(), 1427.615);
+    EXPECT_EQ(field("R1", "FlyTime").toString(), "3:44:10");   // half away from zero: 13453 - 3
+    EXPECT_DOUBLE_EQ(field("R1", "FlySpeed").toDouble(), 1427.509);
     EXPECT_EQ(field("R1", "Dist").toInt(), 320000);
     EXPECT_EQ(field("R2", "FlyTime").toString(), "3:44:12");
     EXPECT_EQ(field("R2", "FlySpeed").toDouble(), 0.0);
     EXPECT_EQ(field("R2", "Dist").toInt(), 0);
 
     rep = RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 31)));
-    EXPECT_EQ(field("R1", "FlyTime").toString(), SecondsToFlyTime(13449 - 60));
+    EXPECT_EQ(field("R1", "FlyTime").toString(), SecondsToFlyTime(13450 - 60));
     EXPECT_EQ(findRace(*dm, "AB12", kAug19)->liberTime, QTime(6, 30));
 
     // After a recalculation the list holds only entries whose loft has a distance row.
     EXPECT_EQ(LoadRaceResult(*dm, "AB12", kAug19, true).rows.size(), 1);
 }
 
-using OtherClock = RaceClub;
-RACE_ENGINES(OtherClock);
-
-TEST_P(OtherClock, DeviationCheckTimesAndUpdateNotDuplicate) {
+// A recalculation from the stored liberation changes nothing the read-out wrote: both round
+// the seconds half away from zero. Read-out values worked out by hand (liberation 06:30:00,
+// deviation 3 s, 320,000 m).
+TEST_P(Results, RecalculationWithNothingChangedChangesNothing) {
     loft("L1", "Ann");
-    pigeon("L1", "R1");
     distance("AB12", "L1", 320, 320000);
     race("C01", "AB12", kAug19, QTime(6, 30));
+    struct Case { const char* ring; const char* back; const char* flyTime; double speed; } cases[] = {
+        {"R000", "2014/08/19 10:14:12.000", "3:44:9", 1427.615},    // 13452.000 -> 13452 - 3
+        {"R250", "2014/08/19 10:14:12.250", "3:44:9", 1427.615},
+        {"R499", "2014/08/19 10:14:12.499", "3:44:9", 1427.615},
+        {"R500", "2014/08/19 10:14:12.500", "3:44:10", 1427.509},   // 13452.5 -> 13453 - 3
+        {"R750", "2014/08/19 10:14:12.750", "3:44:10", 1427.509},
+        {"R999", "2014/08/19 10:14:12.999", "3:44:10", 1427.509},
+    };
+    for (const Case& c : cases) {
+        pigeon("L1", c.ring);
+        dm->insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
+                                          {"PRingNo", c.ring}, {"BackTime", c.back}, {"FlyTime", c.flyTime},
+                                          {"FlySpeed", c.speed}, {"Dist", 320000}, {"TimeVari", 3}});
+    }
+    RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30)));
+    for (const Case& c : cases) {
+        EXPECT_EQ(dm->scalar("SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toString(), c.flyTime) << c.ring;
+        EXPECT_DOUBLE_EQ(dm->scalar("SELECT FlySpeed FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toDouble(), c.speed) << c.ring;
+    }
+}
 
-    OtherClockInput in;
-    in.clubId = "C01";
-    in.liberCode = "AB12";
-    in.liberDate = kAug19;
-    in.loftNo = "L1";
-    in.pRingNo = "R1";
-    in.markedSet = QDateTime(QDate(2014, 8, 18), QTime(19, 0));
-    in.masterCheck = QDateTime(kAug19, QTime(20, 0, 0));
-    in.memberCheck = QDateTime(kAug19, QTime(20, 0, 7));
-    in.arrivalDate = kAug19;
-    in.arrivalTime = QTime(10, 14, 12);
+// Ann's loft 320,000 m from the race's site, her pigeon R1, and an arrival typed in for
+// her clock, which ran 7 s fast.
+class OtherClock : public RaceClub {
+protected:
+    OtherClockInput annWithR1() {
+        loft("L1", "Ann");
+        pigeon("L1", "R1");
+        distance("AB12", "L1", 320, 320000);
+        race("C01", "AB12", kAug19, QTime(6, 30));
+        OtherClockInput in;
+        in.clubId = "C01";
+        in.liberCode = "AB12";
+        in.liberDate = kAug19;
+        in.loftNo = "L1";
+        in.pRingNo = "R1";
+        in.markedSet = QDateTime(QDate(2014, 8, 18), QTime(19, 0));
+        in.masterCheck = QDateTime(kAug19, QTime(20, 0, 0));
+        in.memberCheck = QDateTime(kAug19, QTime(20, 0, 7));
+        in.arrivalDate = kAug19;
+        in.arrivalTime = QTime(10, 14, 12);
+        return in;
+    }
+};
+RACE_ENGINES(OtherClock);
 
+// The deviation typed with an other-clock arrival stays with the entry and a recalculation
+// applies it again.
+TEST_P(OtherClock, RecalculationKeepsTheTypedDeviation) {
+    SaveOtherClockArrival(*dm, annWithR1());
+    const QString saved = dm->scalar("SELECT FlyTime FROM LCX_PigRaceData").toString();
+    EXPECT_EQ(saved, "3:44:5");   // 13452 - 7
+    EXPECT_EQ(dm->scalar("SELECT OtherVari FROM LCX_PigRaceData").toInt(), 7);
+    RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30)));
+    EXPECT_EQ(dm->scalar("SELECT FlyTime FROM LCX_PigRaceData").toString(), saved);
+    EXPECT_DOUBLE_EQ(dm->scalar("SELECT FlySpeed FROM LCX_PigRaceData").toDouble(), 1428.040);   // 320000*60/13445
+}
+
+TEST_P(OtherClock, DeviationCheckTimesAndUpdateNotDuplicate) {
+    OtherClockInput in = annWithR1();
     OtherClockResult r = SaveOtherClockArrival(*dm, in);
     EXPECT_EQ(r.deviation, 7);
     EXPECT_EQ(r.seconds, 13452 - 7);
@@ -308,6 +383,10 @@ TEST_P(SunTable, SaveLoadAndRefuseBadCells) {
     // A bad cell changes nothing: the stored rows stay.
     rows[0].sunSet = "9 pm";
     EXPECT_FALSE(SaveSunCells(*dm, "AB120819", rows).isEmpty());
+    EXPECT_EQ(selectSunRows(*dm, "AB120819", true).size(), 2);
+    rows[0].sunSet = "21:00:00";
+    rows[0].location = QString(31, 'x');   // the column keeps 30
+    EXPECT_EQ(SaveSunCells(*dm, "AB120819", rows), "\"" + QString(31, 'x') + "\" is longer than 30 characters !");
     EXPECT_EQ(selectSunRows(*dm, "AB120819", true).size(), 2);
 
     // Saved rows count in the night rule of the race's flying times.

@@ -205,6 +205,23 @@ TEST_F(RacePage, ActionListPanelsAndDeletion) {
     EXPECT_EQ(page->raceGrid().model->rowCount(), 0);
 }
 
+// Every text field holds no more than its column keeps (widths from the club schema), and
+// the liberation code takes hexadecimal digits only, typed or pasted.
+TEST_F(RacePage, EntryFieldsHoldToTheirColumns) {
+    openPage();
+    const std::pair<const char*, int> widths[] = {
+        {"edtlibSiteAbbriv", 10}, {"edtClubCode", 10}, {"edtClubNmae", 50}, {"edtSearch", 25}};
+    for (const auto& [name, width] : widths) EXPECT_EQ(find<QLineEdit>(name)->maxLength(), width) << name;
+    EXPECT_EQ(find<QComboBox>("combLibSite")->lineEdit()->maxLength(), 20);
+    EXPECT_EQ(find<QComboBox>("cbbSelPigNo")->lineEdit()->maxLength(), 25);
+
+    QLineEdit* code = find<QLineEdit>("edtLibCode");
+    code->insert("1G2H");   // what a paste does
+    EXPECT_EQ(code->text(), "");
+    code->insert("1A2B");
+    EXPECT_EQ(code->text(), "1A2B");
+}
+
 TEST_F(RacePage, DistancePanelUpdateAndDigitEditing) {
     aRace();
     dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}, {"LoftLon", "E005'00:00.00"},
@@ -235,6 +252,13 @@ TEST_F(RacePage, DistancePanelUpdateAndDigitEditing) {
     QTest::keyClicks(grid.view, "123");
     QTest::keyClick(grid.view, Qt::Key_Return);
     EXPECT_EQ(distanceYards(dm(), "AB12", "L1").value_or(-1), 123);
+
+    // Beyond what the column holds: refused, never wrapped into another number.
+    QTest::keyClicks(grid.view, "99999999999");
+    QTest::keyClick(grid.view, Qt::Key_Return);
+    EXPECT_EQ(prompter().last(), "99999999999 is more than a distance can hold (at most 2,147,483,647); nothing was saved.");
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L1").value_or(-1), 123);
+    EXPECT_EQ(grid.model->item(0, 3)->text(), "123");
 
     click("btnDistPrint");
     ASSERT_EQ(printed.size(), 1);
@@ -409,6 +433,65 @@ TEST_F(RacePage, ClubAndSiteMenus) {
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LiberateSite"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 0);
     EXPECT_EQ(find<QComboBox>("combLibSite")->count(), 0);
+}
+
+// Picking a member, a ring found by Search or a line of the list shows that pigeon's stored
+// arrival; Save over a stored arrival asks first; Save with no member or ring writes nothing.
+TEST_F(RacePage, OtherClockNeverOverwritesAnArrivalSilently) {
+    aRace();
+    dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
+    dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "R1"}});
+    dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "R2"}});
+    dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
+                                       {"PRingNo", "R1"}, {"BackTime", "2014/08/19 10:14:12.250"}});
+    auto backTime = [this](const char* ring) {
+        return entryBackTime(dm(), "AB12", kAug19, ring).value_or("(no entry)");
+    };
+    openPage();
+    selectRaceRow(0);
+    page->runAction(7);
+    QDateEdit* date = find<QDateEdit>("dtpSelPigDate");
+    QTimeEdit* time = find<QTimeEdit>("dtpSelPigTime");
+    QComboBox* ring = find<QComboBox>("cbbSelPigNo");
+
+    click("btnOCSave");
+    EXPECT_EQ(prompter().last(), "Choose a member first: nothing was saved.");
+    EXPECT_EQ(count("SELECT count(*) FROM LCX_PigRaceData"), 1);
+
+    emit find<QComboBox>("cbbLoftNo_OtherClock")->textActivated("Ann");
+    EXPECT_EQ(ring->currentText(), "R1");
+    EXPECT_EQ(date->date(), kAug19);
+    EXPECT_EQ(time->time(), QTime(10, 14, 12));
+
+    time->setTime(QTime(10, 20, 0));
+    prompter().answerNo();
+    click("btnOCSave");
+    ASSERT_EQ(prompter().questions().size(), 1);
+    EXPECT_EQ(prompter().questions()[0],
+              "R1 already has the arrival 2014/08/19 10:14:12.250.\nReplace it with 2014/08/19 10:20:00?");
+    EXPECT_EQ(backTime("R1"), "2014/08/19 10:14:12.250");
+    prompter().answerYes();
+    click("btnOCSave");
+    EXPECT_EQ(backTime("R1"), "2014/08/19 10:20:00");
+
+    QLineEdit* search = find<QLineEdit>("edtSearch");
+    search->setText("2");
+    emit search->editingFinished();
+    EXPECT_EQ(ring->currentText(), "R2");
+    EXPECT_EQ(time->time(), QTime(0, 0));
+    EXPECT_EQ(date->date(), QDate::currentDate());
+
+    RaceGrid& list = page->otherClockPanel()->grid();
+    ASSERT_EQ(list.model->rowCount(), 2);
+    emit list.view->clicked(list.proxy->index(0, 0));
+    EXPECT_EQ(ring->currentText(), "R1");
+    EXPECT_EQ(time->time(), QTime(10, 20, 0));
+
+    ring->setEditText("");
+    prompter().clear();
+    click("btnOCSave");
+    EXPECT_EQ(prompter().last(), "Choose a pigeon's ring first: nothing was saved.");
+    EXPECT_EQ(prompter().unusedAnswers(), 0);
 }
 
 }  // namespace
