@@ -121,7 +121,8 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
     ImportResult result;
     xlsx::SheetData sheet;
     xlsx::ReadLimits limits;
-    limits.columns = kColumns.size();  // values beyond column I are not read
+    limits.columns = kColumns.size();  // values beyond column I are not read...
+    limits.headerRows = 1;             // ...but a header there decides the layout
     if (!xlsx::readFirstWorksheet(path, &sheet, &result.error, limits))
         return result;
     result.opened = true;

@@ -265,7 +265,7 @@ private:
         }
         if (!haveValue)
             return;
-        const bool kept = column < m_limits.columns;
+        const bool kept = column < m_limits.columns || row < m_limits.headerRows;
         if (type == QLatin1String("s")) {
             bool ok = false;
             const uint index = value.trimmed().toUInt(&ok);

@@ -28,6 +28,7 @@ namespace xlsx {
 
 struct ReadLimits {
     int columns = 16384;                              // texts kept for columns 0 .. columns-1
+    int headerRows = 0;                               // first rows kept in every column (a header)
     qint64 maxSheetBytes = 64LL * 1024 * 1024;       // the worksheet and shared strings parts, unpacked
     qint64 maxStructureBytes = 4LL * 1024 * 1024;    // relationship parts and the workbook part
     qint64 maxCells = 4'000'000;                      // non-empty cells kept
