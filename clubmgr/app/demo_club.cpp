@@ -44,11 +44,13 @@ struct DemoSite {
     double lat;
 };
 
+// A liberation code is hexadecimal (the Races page takes 0-9 and A-F only, and the clocks
+// receive the race code as hexadecimal bytes).
 const DemoSite kSites[] = {
-    {"QUI1", "Quievrain", "QUIEV", 3.6833, 50.4000},
-    {"NOY1", "Noyon", "NOYON", 2.9990, 49.5810},
-    {"ORL1", "Orleans", "ORLNS", 1.9093, 47.9030},
-    {"BOU1", "Bourges", "BOURG", 2.3990, 47.0810},
+    {"1A01", "Quievrain", "QUIEV", 3.6833, 50.4000},
+    {"1A02", "Noyon", "NOYON", 2.9990, 49.5810},
+    {"1A03", "Orleans", "ORLNS", 1.9093, 47.9030},
+    {"1A04", "Bourges", "BOURG", 2.3990, 47.0810},
 };
 
 // Coordinate text: hemisphere, three-digit degrees, "'", minutes ":" seconds, and for
@@ -168,8 +170,8 @@ void fillDemoClub(TdmLCXS& dm)
 
     // Two flown races, each loft basketing its electronic pigeons.
     const DemoRace races[] = {
-        {"QUI1", QDate(2026, 5, 16), QTime(8, 15), 1350},
-        {"ORL1", QDate(2026, 6, 13), QTime(6, 45), 1180},
+        {"1A01", QDate(2026, 5, 16), QTime(8, 15), 1350},
+        {"1A03", QDate(2026, 6, 13), QTime(6, 45), 1180},
     };
     for (const DemoRace& r : races) {
         const DemoSite* site = nullptr;

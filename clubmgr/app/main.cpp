@@ -14,18 +14,14 @@
 //   clubmgr --help | --version           every option (from the parser's list) | the version
 //   clubmgr --publish OUTDIR [--race CODE]  write the result web site (see README)
 //   clubmgr --serve [--bind ADDR] [--port N]  serve the results live, read-only (see README)
+#include "club_pages.h"
 #include "club_start.h"
-#include "clockop_window.h"
 #include "demo_devices.h"
 #include "club_ini.h"
 #include "dm_lcxs.h"
-#include "frm_race.h"
-#include "home_page.h"
-#include "member_page.h"
 #include "menu_window.h"
 #include "prompter.h"
 #include "report_command.h"
-#include "setup_page.h"
 #include "web_command.h"
 
 #include <QApplication>
@@ -124,12 +120,7 @@ int main(int argc, char* argv[])
                         [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }};
     TfrmMenu_UTC window(context);
     prompter.setParentWindow(&window);
-    window.setPageFactory(PageKind::Home, [](const ClubContext& c, QWidget* p) { return new TfrmHome(c, p); });
-    window.setPageFactory(PageKind::Setup, [](const ClubContext& c, QWidget* p) { return new TfrmSetup(c, p); });
-    window.setPageFactory(PageKind::ClockOperation,
-                          [](const ClubContext& c, QWidget* p) { return new TfrmClockOP_UTC(c, p); });
-    window.setPageFactory(PageKind::Races, [](const ClubContext& c, QWidget* p) { return new TfrmRace(c, p); });
-    window.setPageFactory(PageKind::Member, [](const ClubContext& c, QWidget* p) { return new TfrmMember(c, p); });
+    installClubPages(window);
 
     // Demo devices: the clock-operation modules open the emulators instead of real ports.
     std::unique_ptr<clockops::DemoDevices> demoDevices;
@@ -149,8 +140,10 @@ int main(int argc, char* argv[])
     window.show();
     if (!dm.openNotes().isEmpty())
         QTimer::singleShot(0, &window, [&prompter, notes = dm.openNotes()] { prompter.message(notes.join('\n')); });
-    if (demoWindow)
+    if (demoWindow) {
+        demoWindow->addOpenAction(&window);
         demoWindow->show();
+    }
     const QString page = parser.value(pageOption).toLower();
     const QMap<QString, PageKind> pages{{"home", PageKind::Home}, {"clock", PageKind::ClockOperation},
                                         {"member", PageKind::Member}, {"races", PageKind::Races},

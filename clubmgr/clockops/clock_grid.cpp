@@ -1,5 +1,6 @@
 #include "clock_grid.h"
 
+#include "grid_fill.h"
 #include "grid_sort.h"
 
 #include <QHeaderView>
@@ -30,33 +31,24 @@ ClockGrid::ClockGrid(const QString &objectName, const QList<GridColumn> &columns
     verticalHeader()->setDefaultSectionSize(22);
     setWordWrap(false);
     horizontalHeader()->setStretchLastSection(true);
-    fitColumns();
+    fitGridColumns(this);
     installTitleSort(this, proxy_, sortText_);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) { emit rowClicked(index.row()); });
 }
 
 void ClockGrid::setRows(const QList<QStringList> &rows)
 {
-    model_->removeRows(0, model_->rowCount());
+    QList<QList<QStandardItem *>> items;
+    items.reserve(rows.size());
     for (const QStringList &row : rows) {
-        QList<QStandardItem *> items;
+        QList<QStandardItem *> cells;
         for (int c = 0; c < model_->columnCount(); ++c)
-            items << new QStandardItem(c < row.size() ? row[c] : QString());
-        model_->appendRow(items);
+            cells << new QStandardItem(c < row.size() ? row[c] : QString());
+        items << cells;
     }
+    fillGridRows(proxy_, model_, std::move(items));
     applySortText(proxy_, *sortText_);
-    fitColumns();
-}
-
-void ClockGrid::fitColumns()
-{
-    // The last column stretches over what is left; sizing it too would make it wider
-    // than the view and bring up a needless scroll bar.
-    const int last = model_->columnCount() - 1;
-    for (int c = 0; c < last; ++c) // a little air between neighbours
-        setColumnWidth(c, sizeHintForColumn(c) > horizontalHeader()->sectionSizeHint(c)
-                              ? sizeHintForColumn(c) + 12
-                              : horizontalHeader()->sectionSizeHint(c) + 12);
+    fitGridColumns(this);
 }
 
 void ClockGrid::setColumnTitle(int column, const QString &title)

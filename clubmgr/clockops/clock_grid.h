@@ -36,7 +36,6 @@ signals:
     void rowClicked(int row);
 
 private:
-    void fitColumns();
     QStandardItemModel *model_;
     QSortFilterProxyModel *proxy_;
     QString *sortText_;

@@ -86,7 +86,8 @@ void SmsPage::cbbRaceCodeSMSV6Click()
         } files[] = {{"COTE.txt", CoteLines}, {"RING.txt", RingLines}, {"VLROKEY.txt", VlroKeyLines}};
         for (const auto &f : files) {
             const QString name = QString::fromLatin1(f.name);
-            const QString path = ui.saveFileName("Texe file | " + name + "|" + name, name);
+            const QString path = ui.saveFileName("Texe file | " + name + "|" + name,
+                                               s_.context.paths.clubDir + QLatin1Char('/') + name);
             if (path.isEmpty())
                 continue;
             const QString error = WriteSmsFile(path, SmsFileBytes(f.lines(dm, v.CurRaceCode)));

@@ -8,10 +8,12 @@ namespace demoq {
 
 QList<DemoPigeon> demoPigeons(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT PRingNo, UID, E_Ring, RandomCode FROM LCX_PigData ORDER BY LoftNo, PRingNo");
+    QSqlQuery q = dm.exec("SELECT p.PRingNo, p.UID, p.E_Ring, p.RandomCode, p.LoftNo, l.LoftName FROM LCX_PigData p "
+                          "LEFT JOIN LCX_LoftData l ON l.LoftNo = p.LoftNo ORDER BY p.LoftNo, p.PRingNo");
     QList<DemoPigeon> out;
     while (q.next())
-        out << DemoPigeon{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()};
+        out << DemoPigeon{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                          q.value(4).toString(), q.value(5).toString()};
     return out;
 }
 

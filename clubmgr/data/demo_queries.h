@@ -12,8 +12,9 @@ namespace demoq {
 struct DemoPigeon {
     QString pRingNo, uid, eRing;
     int randomCode = 0;
+    QString loftNo, loftName;
 };
-// Every pigeon of the register, by loft and ring number.
+// Every pigeon of the register, by loft and ring number, with its loft's name.
 QList<DemoPigeon> demoPigeons(TdmLCXS& dm);
 
 // RandomCode of the pigeon's most recently marked race entry; null when it has none.

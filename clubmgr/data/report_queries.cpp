@@ -71,26 +71,6 @@ std::optional<LoftInfo> loftByName(TdmLCXS& dm, const QString& loftName)
     return readLoft(q);
 }
 
-QList<RingLine> loftRings(TdmLCXS& dm, const QString& loftNo)
-{
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT PRingNo, Sex, E_Ring, ColorType, CreateDate, AssignDate, Updatetime "
-                                         "FROM LCX_PigData WHERE LoftNo = ?"),
-                          {loftNo});
-    QList<RingLine> out;
-    while (q.next()) {
-        RingLine r;
-        r.pRingNo = str(q, "PRingNo");
-        r.sex = str(q, "Sex");
-        r.eRing = str(q, "E_Ring");
-        r.colorType = str(q, "ColorType");
-        r.createDate = dbDate(q.value("CreateDate"));
-        r.assignDate = dbDate(q.value("AssignDate"));
-        r.updateTime = dbDateTime(q.value("Updatetime"));
-        out << r;
-    }
-    return out;
-}
-
 QList<RaceLine> raceList(TdmLCXS& dm)
 {
     QSqlQuery q = dm.exec(QStringLiteral("SELECT %1 FROM LCX_RaceData").arg(kRaceColumns));

@@ -35,14 +35,6 @@ struct LoftInfo {
 std::optional<LoftInfo> loftByNo(TdmLCXS& dm, const QString& loftNo);
 std::optional<LoftInfo> loftByName(TdmLCXS& dm, const QString& loftName);
 
-// The ring list of a loft, in database order.
-struct RingLine {
-    QString pRingNo, sex, eRing, colorType;
-    QDate createDate, assignDate;  // invalid when empty
-    QDateTime updateTime;
-};
-QList<RingLine> loftRings(TdmLCXS& dm, const QString& loftNo);
-
 // The race list, in table order.
 struct RaceLine {
     QString clubId, liberCode, liberSiteAbbr, liberSite, raceCode;

@@ -1,5 +1,6 @@
 #include "member_grid.h"
 
+#include "grid_fill.h"
 #include "grid_sort.h"
 
 #include <QHeaderView>
@@ -118,6 +119,7 @@ void MemberGrid::setRows(const QList<QList<Cell>>& rows, const QStringList& keys
 {
     proxy_->sort(-1);
     model_->setRows(rows, keys);
+    fitGridColumns(view_);
     if (!rows.isEmpty())
         view_->setCurrentIndex(proxy_->index(0, 0));
 }

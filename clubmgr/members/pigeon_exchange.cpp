@@ -8,6 +8,8 @@
 #include "xlsx_reader.h"
 #include "xlsx_writer.h"
 
+#include <QFileInfo>
+
 #include <optional>
 #include <vector>
 
@@ -182,6 +184,40 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
         }
     }
     return result;
+}
+
+namespace {
+
+QString pigeons(int n)
+{
+    return n == 1 ? QStringLiteral("1 pigeon") : QStringLiteral("%1 pigeons").arg(n);
+}
+
+}  // namespace
+
+QString importSummary(const ImportResult& result)
+{
+    if (!result.opened)
+        return QString();
+    if (result.inserted == 0 && result.updated == 0 && result.otherLoft.isEmpty() && result.refused.isEmpty() &&
+        result.error.isEmpty())
+        return QStringLiteral("The first sheet of the workbook holds no pigeons; nothing was imported.");
+    QString text = QStringLiteral("%1 added, %2 updated").arg(pigeons(result.inserted)).arg(result.updated);
+    if (!result.otherLoft.isEmpty())
+        text += QStringLiteral(", %1 skipped (the ring number belongs to another loft)").arg(result.otherLoft.size());
+    if (!result.refused.isEmpty())
+        text += QStringLiteral(", %1 skipped (they cannot be stored as they are)").arg(result.refused.size());
+    text += QLatin1Char('.');
+    if (!result.otherLoft.isEmpty())
+        text += QLatin1Char('\n') + otherLoftMessage(result.otherLoft);
+    if (!result.refused.isEmpty())
+        text += QLatin1Char('\n') + refusedRowsMessage(result.refused);
+    return text;
+}
+
+QString exportSummary(const ExportResult& result, const QString& path)
+{
+    return QStringLiteral("%1 written to %2.").arg(pigeons(result.pigeons), QFileInfo(path).fileName());
 }
 
 QString otherLoftMessage(const QStringList& rows)

@@ -54,4 +54,10 @@ QString otherLoftMessage(const QStringList& rows);
 // The one message after an import that refused rows (no ring number, values too long).
 QString refusedRowsMessage(const QStringList& rows);
 
+// What an import did, for the message that ends it: pigeons added, updated and skipped
+// with the reason, or that the first sheet holds none. Empty when the file was not read.
+QString importSummary(const ImportResult& result);
+// "12 pigeons written to register.xlsx."
+QString exportSummary(const ExportResult& result, const QString& path);
+
 }  // namespace members

@@ -374,7 +374,7 @@ void RingPanel::deleteAll()
 
 void RingPanel::importWorkbook()
 {
-    const QString path = context_.club.prompter->openFileName(workbookFilter());
+    const QString path = context_.club.prompter->openFileName(workbookFilter(), context_.club.paths.clubDir);
     if (path.isEmpty())
         return;
     ImportResult r;
@@ -385,16 +385,14 @@ void RingPanel::importWorkbook()
     }
     if (!r.error.isEmpty())
         context_.club.prompter->error(r.error);
-    if (!r.otherLoft.isEmpty())
-        context_.club.prompter->message(otherLoftMessage(r.otherLoft));
-    if (!r.refused.isEmpty())
-        context_.club.prompter->message(refusedRowsMessage(r.refused));
+    if (const QString summary = importSummary(r); !summary.isEmpty())
+        context_.club.prompter->message(summary);
     reload();
 }
 
 void RingPanel::exportWorkbook()
 {
-    QString path = context_.club.prompter->saveFileName(workbookFilter());
+    QString path = context_.club.prompter->saveFileName(workbookFilter(), context_.club.paths.clubDir);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -403,6 +401,8 @@ void RingPanel::exportWorkbook()
         const ExportResult r = exportPigeons(*context_.club.dm, path);
         if (!r.ok)
             context_.club.prompter->error(r.error);
+        else
+            context_.club.prompter->message(exportSummary(r, path));
     } catch (const DbError& e) {
         context_.club.prompter->error(QStringLiteral("Data transfer error: ") + e.message());
     }

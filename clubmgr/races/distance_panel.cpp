@@ -80,9 +80,12 @@ void DistancePanel::reload() {
     }
     grid_.clear();
     SetGridTitles(grid_, columnsFor(mode_));
+    QList<QList<QStandardItem*>> items;
+    items.reserve(rows.size());
     for (const DistanceRow& r : rows)
-        grid_.model->appendRow({GridCell(r.loftName), GridCell(r.loftNo), NumberCell(numberText(r.miles), r.miles),
-                                NumberCell(numberText(r.yards), r.yards)});
+        items.append({GridCell(r.loftName), GridCell(r.loftNo), NumberCell(numberText(r.miles), r.miles),
+                      NumberCell(numberText(r.yards), r.yards)});
+    grid_.setRows(std::move(items));
 }
 
 void DistancePanel::loftDistUpdate() {

@@ -316,23 +316,19 @@ void TfrmRace::loadRaces() {
     } catch (const DbError& e) {
         report(e.message());
     }
+    QList<QList<QStandardItem*>> items;
     for (int i = 0; i < rows.size(); ++i) {
         const RaceRow& r = rows[i];
         raceRows_.append({true, r.clubId, r.liberCode, r.liberSiteAbbr, r.liberSite, r.liberDate, r.liberTime});
         const QString time = r.liberTime.isValid() ? r.liberTime.toString(QStringLiteral("HH:mm:ss")) : QString();
         QStandardItem* first = GridCell(r.clubId);
         first->setData(i, kSortRole + 1);
-        races_.model->appendRow({first, GridCell(r.liberCode), GridCell(r.liberSiteAbbr), GridCell(r.liberSite),
-                                 GridCell(r.liberDate.toString(QStringLiteral("yyyy/MM/dd")), r.liberDate),
-                                 GridCell(time, r.liberTime)});
+        items.append({first, GridCell(r.liberCode), GridCell(r.liberSiteAbbr), GridCell(r.liberSite),
+                      GridCell(r.liberDate.toString(QStringLiteral("yyyy/MM/dd")), r.liberDate),
+                      GridCell(time, r.liberTime)});
     }
-    // Six columns of the default width do not fit beside the detail group: size them to
-    // their titles and texts so "Lib. Time" is seen without scrolling.
-    QTableView* v = races_.view;
-    for (int c = 0; c + 1 < races_.model->columnCount(); ++c) {  // the last one stretches
-        v->resizeColumnToContents(c);
-        v->setColumnWidth(c, v->columnWidth(c) + 12);
-    }
+    // Sized to their titles and texts, so "Lib. Time" is seen beside the detail group.
+    races_.setRows(std::move(items));
 }
 
 SelectedRace TfrmRace::selectedRace() const {

@@ -222,12 +222,14 @@ void OtherClockPanel::save() {
 
 void OtherClockPanel::reloadList() {
     grid_.clear();
+    QList<QList<QStandardItem*>> rows;
     try {
         for (const RingArrival& a : selectLoftArrivals(*context_.dm, loftNo_, race_.liberCode, race_.liberDate))
-            grid_.model->appendRow({GridCell(a.pRingNo), GridCell(a.backTime)});
+            rows.append({GridCell(a.pRingNo), GridCell(a.backTime)});
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
+    grid_.setRows(std::move(rows));
 }
 
 }  // namespace club

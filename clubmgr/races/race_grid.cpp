@@ -1,5 +1,6 @@
 #include "race_page_parts.h"
 
+#include "grid_fill.h"
 #include "grid_sort.h"
 
 #include <QHeaderView>
@@ -18,6 +19,11 @@ int RaceGrid::currentSourceRow() const {
 void RaceGrid::clear() {
     proxy->sort(-1);
     model->setRowCount(0);
+}
+
+void RaceGrid::setRows(QList<QList<QStandardItem*>> rows) {
+    fillGridRows(proxy, model, std::move(rows));
+    fitGridColumns(view);
 }
 
 void SetGridTitles(RaceGrid& grid, const QList<GridColumn>& columns) {

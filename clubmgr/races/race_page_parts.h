@@ -50,6 +50,8 @@ struct RaceGrid {
     // Source row of the view's current row, -1 when none.
     int currentSourceRow() const;
     void clear();
+    // Replaces every row in one reset and sizes the columns to their titles and texts.
+    void setRows(QList<QList<QStandardItem*>> rows);
 };
 
 inline constexpr int kSortRole = 0x0101;   // Qt::UserRole + 1

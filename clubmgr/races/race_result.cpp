@@ -68,7 +68,10 @@ QString SpeedColumnTitle(int mode) {
 
 QString PigeonText(const ResultEntry& e) {
     if (!e.inRegister) return e.pRingNo;
-    return QStringList{e.rCountry, e.rYear, e.rRegLetter, e.rRegNumber}.join(QLatin1Char(' '));
+    // One blank between the parts that are there: no double blank for missing letters.
+    QStringList parts{e.rCountry, e.rYear, e.rRegLetter, e.rRegNumber};
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
 }
 
 RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,

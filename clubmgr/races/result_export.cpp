@@ -41,7 +41,12 @@ bool ExportRaceResult(const QString& path, const QVector<ResultExportRow>& rows,
 }
 
 QString ExportFileName(const QString& chosen) {
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    if (chosen.isEmpty()) return chosen;
+    const QString suffix = QFileInfo(chosen).suffix();
+    // The file is a workbook of the newer format; an ".xls" name would make Excel refuse it.
+    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return chosen.left(chosen.size() - suffix.size()) + QStringLiteral("xlsx");
+    if (!suffix.isEmpty()) return chosen;
     return chosen + QStringLiteral(".xlsx");
 }
 

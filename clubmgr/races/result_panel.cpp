@@ -119,25 +119,21 @@ void ResultPanel::load(bool withDistanceRowOnly) {
         context_.prompter->error(e.message());
     }
     SetGridTitles(grid_, columnsFor(mode_));
-    grid_.view->setColumnWidth(0, 50);
-    grid_.view->setColumnWidth(2, 170);
     summary_->setText(SummaryLine(result_));
-    grid_.model->setRowCount(int(result_.rows.size()));
+    QList<QList<QStandardItem*>> rows;
+    rows.reserve(result_.rows.size());
     for (int i = 0; i < result_.rows.size(); ++i) {
         const ResultRow& r = result_.rows[i];
         const ResultEntry& e = r.entry;
         const QVariant dist = e.dist;
         QStandardItem* pos = NumberCell(QString::number(r.pos), r.pos);
         pos->setData(i, kRowIndexRole);
-        grid_.model->setItem(i, 0, pos);
-        grid_.model->setItem(i, 1, GridCell(e.loftName));
-        grid_.model->setItem(i, 2, GridCell(PigeonText(e)));
-        grid_.model->setItem(i, 3, GridCell(e.backTime.mid(11), e.backTime));
-        grid_.model->setItem(i, 4, GridCell(e.flyTime));
-        grid_.model->setItem(i, 5, NumberCell(SpeedText(r.speed), r.speed));
-        grid_.model->setItem(i, 6, NumberCell(dist.isNull() ? QString() : GroupedInteger(dist.toLongLong()),
-                                            dist.isNull() ? QVariant(-1) : dist));
+        rows.append({pos, GridCell(e.loftName), GridCell(PigeonText(e)), GridCell(e.backTime.mid(11), e.backTime),
+                     GridCell(e.flyTime), NumberCell(SpeedText(r.speed), r.speed),
+                     NumberCell(dist.isNull() ? QString() : GroupedInteger(dist.toLongLong()),
+                                dist.isNull() ? QVariant(-1) : dist)});
     }
+    grid_.setRows(std::move(rows));
 }
 
 QList<const ResultRow*> ResultPanel::rowsShown() const {
@@ -186,7 +182,8 @@ void ResultPanel::print() {
 }
 
 void ResultPanel::exportResult() {
-    const QString chosen = context_.prompter->saveFileName(QStringLiteral("Excel File (*.xlsx)|*.xlsx"));
+    const QString chosen = context_.prompter->saveFileName(QStringLiteral("Excel File (*.xlsx)|*.xlsx"),
+                                                                   context_.paths.clubDir);
     if (chosen.isEmpty()) return;
     QVector<ResultExportRow> rows;
     for (const ResultRow* r : rowsShown()) {

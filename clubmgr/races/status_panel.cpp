@@ -51,14 +51,15 @@ void StatusPanel::open(const SelectedRace& race) {
     race_ = race;
     title_->setText(QStringLiteral(" Status for ") + race.liberSite);
     grid_.clear();
+    QList<QList<QStandardItem*>> rows;
     try {
         for (const StatusLine& s : selectRaceStatus(*context_.dm, race.liberCode, race.liberDate))
-            grid_.model->appendRow({GridCell(s.loftName), GridCell(s.clockId),
-                                    NumberCell(QString::number(s.markedCnt), s.markedCnt),
-                                    NumberCell(QString::number(s.arriveCnt), s.arriveCnt)});
+            rows.append({GridCell(s.loftName), GridCell(s.clockId), NumberCell(QString::number(s.markedCnt), s.markedCnt),
+                         NumberCell(QString::number(s.arriveCnt), s.arriveCnt)});
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
+    grid_.setRows(std::move(rows));
 }
 
 void StatusPanel::print() {

@@ -29,10 +29,21 @@ ReportDocument TfrmPrtRaceList::document() const
     return doc;
 }
 
+namespace {
+
+// "08/19 06:30:00"; a race without a liberation time shows its date alone.
+QString liberationText(const QDate& date, const QString& dateFormat, const QTime& time)
+{
+    const QString day = date.toString(dateFormat);
+    return time.isValid() ? day + ' ' + timeText(time) : day;
+}
+
+}  // namespace
+
 QString TfrmPrtRaceStat::title() const
 {
     return QStringLiteral(" Status for ") + in_.siteName + QStringLiteral(" (") +
-           in_.liberDate.toString(QStringLiteral("MM/dd")) + ' ' + timeText(in_.liberTime) + ')';
+           liberationText(in_.liberDate, QStringLiteral("MM/dd"), in_.liberTime) + ')';
 }
 
 ReportDocument TfrmPrtRaceStat::document() const
@@ -50,8 +61,7 @@ ReportDocument TfrmPrtRaceStat::document() const
 QString TfrmPrtRaceResult::title() const
 {
     return in_.clubId + QStringLiteral(" Result for ") + in_.siteName + QStringLiteral(" (") +
-           in_.liberDate.toString(QStringLiteral("MM-dd")) + ' ' + timeText(in_.liberTime) +
-           QStringLiteral(") (") + in_.summaryLine + ')';
+           liberationText(in_.liberDate, QStringLiteral("MM-dd"), in_.liberTime) + QStringLiteral(") (") + in_.summaryLine + ')';
 }
 
 ReportDocument TfrmPrtRaceResult::document() const

@@ -146,7 +146,8 @@ int runReportCommand(const QCommandLineParser& parser, TdmLCXS& dm)
         return 2;
     }
     QString race;
-    const QString loft = parser.value(loftOption()).trimmed();
+    // Loft numbers are stored in upper case, as the Member page types them.
+    const QString loft = parser.value(loftOption()).trimmed().toUpper();
     if (it->needsRace && parser.value(raceOption()).trimmed().isEmpty()) {
         complain(QStringLiteral("The report %1 needs --race CODE.").arg(name));
         return 2;

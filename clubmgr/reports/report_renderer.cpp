@@ -22,6 +22,7 @@ namespace {
 constexpr double kMarginMm = 10.0;
 constexpr double kLogoMm = 22.0;
 constexpr double kPadMm = 1.2;
+constexpr double kLeastCellPoints = 5.0;
 
 QFont makeFont(double points, bool bold = false)
 {
@@ -86,7 +87,13 @@ public:
         const double h = device->height();
         content_ = QRectF(mm(kMarginMm), mm(kMarginMm), w - 2 * mm(kMarginMm), h - 2 * mm(kMarginMm));
         pad_ = mm(kPadMm);
-        computeColumns();
+        // Texts are never cut: when the columns cannot hold them, the whole table takes a
+        // smaller type, down to a size still legible on paper.
+        for (double points = doc.cellPoints; !computeColumns() && points > kLeastCellPoints;) {
+            points = std::max(points - 0.5, kLeastCellPoints);
+            fonts_ = Fonts(points);
+            metrics_.clear();
+        }
         computeHeadCells();
         titleBandH_ = titleBandHeight();
         pageHeaderH_ = doc.pageHeader.isEmpty() ? 0 : fm(fonts_.pageHeader).height() + mm(3);
@@ -143,38 +150,93 @@ private:
         return m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e9), Qt::TextWordWrap, text).height();
     }
 
-    void computeColumns()
+    // Widest single line of a text, and its widest word (where a wrapped text can break).
+    struct TextWidths {
+        double line = 0;
+        double word = 0;
+    };
+    TextWidths widthsOf(const QFont& font, const QString& text) const
     {
-        // Widths follow the weights, but a column is never narrower than its title on
-        // one line; the others give up the difference in proportion to their weights.
-        const int n = static_cast<int>(doc_.columns.size());
-        std::vector<double> need(n, 0), width(n, 0);
-        std::vector<bool> fixed(n, false);
-        for (int i = 0; i < n; ++i)
-            if (doc_.columns[i].group.isEmpty())
-                need[i] = fm(headFont()).horizontalAdvance(doc_.columns[i].title) + 2 * pad_ + 1;
-        double needed = 0;
-        for (double v : need) needed += v;
-        for (bool changed = true; changed && needed <= content_.width();) {
-            changed = false;
-            double freeWidth = content_.width(), freeWeight = 0;
-            for (int i = 0; i < n; ++i) {
-                if (fixed[i]) freeWidth -= need[i];
-                else freeWeight += std::max(doc_.columns[i].weight, 0.01);
-            }
-            for (int i = 0; i < n; ++i) {
-                width[i] = fixed[i] ? need[i] : freeWidth * std::max(doc_.columns[i].weight, 0.01) / freeWeight;
-                if (!fixed[i] && width[i] < need[i]) fixed[i] = changed = true;
-            }
+        TextWidths w;
+        const QFontMetricsF& m = fm(font);
+        if (!text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'))) {
+            w.line = w.word = m.horizontalAdvance(text);
+            return w;
         }
-        if (needed > content_.width()) {
-            double total = 0;
-            for (const ReportColumn& c : doc_.columns) total += std::max(c.weight, 0.01);
-            for (int i = 0; i < n; ++i) width[i] = content_.width() * std::max(doc_.columns[i].weight, 0.01) / total;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            w.line = std::max(w.line, m.horizontalAdvance(line));
+            for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w.word = std::max(w.word, m.horizontalAdvance(word));
+        }
+        return w;
+    }
+
+    // A column is as wide as its widest text on one line, and never narrower than its
+    // title on one line; the room left over goes to the columns by weight. When the texts
+    // do not fit side by side, texts with blanks wrap, but never inside a word. Returns
+    // false when even that is too wide for the page (the caller takes a smaller font).
+    bool computeColumns()
+    {
+        colX_.clear();
+        const int n = static_cast<int>(doc_.columns.size());
+        const double extraPad = 2 * pad_ + 1;
+        std::vector<double> need(n, 0), least(n, 0);
+        for (int i = 0; i < n; ++i) {
+            const ReportColumn& col = doc_.columns[i];
+            const bool titleShown = col.group.isEmpty() || col.groupSub.isEmpty();
+            const double title = titleShown ? widthsOf(headFont(), col.title).line : 0;
+            need[i] = least[i] = title;
+        }
+        for (const QStringList& row : doc_.rows)
+            for (int i = 0; i < n && i < row.size(); ++i) {
+                if (row[i].isEmpty()) continue;
+                const TextWidths w = widthsOf(fonts_.cell, row[i]);
+                need[i] = std::max(need[i], w.line);
+                least[i] = std::max(least[i], w.word);
+            }
+        for (int i = 0; i < n; ++i) {
+            need[i] += extraPad;
+            least[i] += extraPad;
+        }
+        // A group's title (and common subtitle) needs the width of its columns together.
+        for (int i = 0; i < n;) {
+            int end = i + 1;
+            if (doc_.columns[i].group.isEmpty()) { i = end; continue; }
+            while (end < n && doc_.columns[end].group == doc_.columns[i].group) ++end;
+            const double title = std::max(widthsOf(headFont(), doc_.columns[i].group).line,
+                                          widthsOf(headFont(), doc_.columns[i].groupSub).line) + extraPad;
+            double have = 0;
+            for (int c = i; c < end; ++c) have += least[c];
+            if (have < title)
+                for (int c = i; c < end; ++c) {
+                    least[c] += (title - have) / (end - i);
+                    need[c] = std::max(need[c], least[c]);
+                }
+            i = end;
+        }
+        double needed = 0, leastTotal = 0, weights = 0;
+        for (int i = 0; i < n; ++i) {
+            needed += need[i];
+            leastTotal += least[i];
+            weights += std::max(doc_.columns[i].weight, 0.01);
+        }
+        const double room = content_.width();
+        const bool fits = leastTotal <= room + 0.01;
+        std::vector<double> width(n, 0);
+        if (!fits) {
+            // Only with the smallest type left: each column its share of the page.
+            for (int i = 0; i < n; ++i) width[i] = room * least[i] / leastTotal;
+        } else if (needed <= room) {
+            for (int i = 0; i < n; ++i)
+                width[i] = need[i] + (room - needed) * std::max(doc_.columns[i].weight, 0.01) / weights;
+        } else {
+            const double share = (room - leastTotal) / (needed - leastTotal);
+            for (int i = 0; i < n; ++i) width[i] = least[i] + (need[i] - least[i]) * share;
         }
         colX_.push_back(content_.left());
         for (double w : width) colX_.push_back(colX_.back() + w);
         if (n > 0) colX_.back() = content_.right();
+        return fits;
     }
 
     void computeHeadCells()

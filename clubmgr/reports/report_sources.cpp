@@ -3,6 +3,7 @@
 #include "club_queries.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
+#include "member_queries.h"
 #include "report_format.h"
 #include "report_queries.h"
 
@@ -107,7 +108,8 @@ std::optional<MemRingListInput> ringListFrom(TdmLCXS& dm, const QString& loftNo)
     in.loftName = loft->loftName;
     in.loftNo = loft->loftNo;
     in.colourNames = reportq::featherColourNames(dm);
-    for (const auto& r : reportq::loftRings(dm, loftNo))
+    // The same rows in the same order as the ring list on the Member page.
+    for (const PigeonRow& r : selectLoftPigeons(dm, loftNo))
         in.rows.append({r.pRingNo, r.sex, r.eRing, r.colorType, r.createDate, r.assignDate, r.updateTime});
     return in;
 }

@@ -69,6 +69,15 @@ SetupSaveResult saveSetup(TdmLCXS& dm, const SetupForm& form, Prompter& prompter
     }
 }
 
+namespace {
+
+QString withReason(const QString& text, const QString& reason)
+{
+    return reason.trimmed().isEmpty() ? text : text + '\n' + reason.trimmed();
+}
+
+} // namespace
+
 QString manualBackupFileName(const QString& chosenName, const QDate& today)
 {
     return chosenName + "_" + today.toString("yyMMdd") + ".Bak";
@@ -78,7 +87,8 @@ bool manualBackup(TdmLCXS& dm, const QString& chosenName, const QDate& today, Pr
 {
     QString error;
     const bool ok = backupDatabase(dm, manualBackupFileName(chosenName, today), &error);
-    prompter.message(ok ? "backup was successful!" : "backup failed, please retry!");
+    // The described text first; the reason on a second line, so the secretary knows what to fix.
+    prompter.message(ok ? QStringLiteral("backup was successful!") : withReason("backup failed, please retry!", error));
     return ok;
 }
 
@@ -89,6 +99,6 @@ bool restoreBackup(TdmLCXS& dm, const QString& backupFile, Prompter& prompter)
         prompter.message("successful recovery of data!");
         return true;
     }
-    prompter.message("recovery failed, please try again!");
+    prompter.message(withReason("recovery failed, please try again!", error));
     return false;
 }

@@ -260,7 +260,8 @@ void TfrmSetup::closeEvent(QCloseEvent* event)
 
 void TfrmSetup::btnBackNowClick()
 {
-    const QString name = context_.prompter->saveFileName("Access BackUp files (*.Bak)|*.Bak");
+    const QString name = context_.prompter->saveFileName("Access BackUp files (*.Bak)|*.Bak",
+                                                                   context_.paths.backupDir());
     if (name.isEmpty())
         return;
     manualBackup(*context_.dm, name, QDate::currentDate(), *context_.prompter);
@@ -268,7 +269,8 @@ void TfrmSetup::btnBackNowClick()
 
 void TfrmSetup::btnLoadBackupClick()
 {
-    const QString name = context_.prompter->openFileName("Access BackUp files (*.Bak)|*.Bak");
+    const QString name = context_.prompter->openFileName("Access BackUp files (*.Bak)|*.Bak",
+                                                                   context_.paths.backupDir());
     if (name.isEmpty())
         return;
     if (restoreBackup(*context_.dm, name, *context_.prompter)) {

@@ -149,6 +149,7 @@ TEST_P(PigeonExchange, HeaderOnlyEmptyRowsAndFilesThatAreNoWorkbook)
     ImportResult r = importPigeons(*dm, fixture("header_only.xlsx"), kNow);
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.inserted + r.updated, 0);
+    EXPECT_EQ(importSummary(r), "The first sheet of the workbook holds no pigeons; nothing was imported.");
 
     // A blank line inside the sheet is no pigeon with an empty ring number.
     const QString gaps = workbook({{"A", "B", "C", "D", "E", "F", "G"},
@@ -157,6 +158,7 @@ TEST_P(PigeonExchange, HeaderOnlyEmptyRowsAndFilesThatAreNoWorkbook)
                                    {"001", "BELG", "2014", "", "2", "Cock", ""}});
     r = importPigeons(*dm, gaps, kNow);
     EXPECT_EQ(r.inserted, 2);
+    EXPECT_EQ(importSummary(r), "2 pigeons added, 0 updated.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData WHERE PRingNo = '' OR LoftNo = ''"), 0);
 
     QFile text(dir.filePath("list.xlsx"));
@@ -167,6 +169,7 @@ TEST_P(PigeonExchange, HeaderOnlyEmptyRowsAndFilesThatAreNoWorkbook)
         r = importPigeons(*dm, path, kNow);
         EXPECT_FALSE(r.opened) << path.toStdString();
         EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(importSummary(r), QString());  // the error says it all
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 2);
 }

@@ -180,6 +180,8 @@ TEST_F(RingPanelTest, SpreadsheetButtons)
     click("btnSpreadsheetExport");
     EXPECT_TRUE(QFileInfo(out + ".xlsx").isFile());
     EXPECT_TRUE(club.prompter().errors().isEmpty());
+    EXPECT_EQ(club.prompter().messages(), QStringList{"1 pigeon written to register.xlsx."});
+    club.prompter().clear();
 
     club.prompter().answerFile(QString());  // cancelled
     click("btnSpreadsheetImport");
@@ -188,6 +190,9 @@ TEST_F(RingPanelTest, SpreadsheetButtons)
     // The sheet's AU14-B-0007 belongs to loft 001 there, but 012 holds that ring here.
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 4);
     ASSERT_EQ(club.prompter().messages().size(), 1);
+    EXPECT_TRUE(club.prompter().messages()[0].startsWith("3 pigeons added, 0 updated, 1 skipped (the ring number "
+                                                         "belongs to another loft).\n"))
+        << club.prompter().messages()[0].toStdString();
     EXPECT_TRUE(club.prompter().messages()[0].contains("row 2: AU14-B-0007 (loft 012)"));
     EXPECT_EQ(text("lblRingSum"), "001");  // loft 012 is still the open one
 

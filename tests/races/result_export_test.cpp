@@ -102,7 +102,8 @@ TEST(ResultExport, UnwritableTargetReportsTransferErrorAndKeepsNothing) {
     EXPECT_TRUE(error.startsWith("Data transfer error: ")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ExportFileName("/tmp/x"), "/tmp/x.xlsx");
-    EXPECT_EQ(ExportFileName("/tmp/x.xls"), "/tmp/x.xls");
+    EXPECT_EQ(ExportFileName("/tmp/x.xls"), "/tmp/x.xlsx");
+    EXPECT_EQ(ExportFileName("/tmp/x.XLS"), "/tmp/x.xlsx");
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ TEST_F(SetupTest, BackNowWritesTheDatedFileAndReplacesItTheSameDay)
     prompter().answerFile(chosen);
     page->findChild<QPushButton*>("btnBackNow")->click();
     EXPECT_EQ(prompter().texts(ScriptedPrompter::Kind::SaveFile), QStringList{"Access BackUp files (*.Bak)|*.Bak"});
+    EXPECT_EQ(prompter().fileDialogFolders().value(0), club.paths().backupDir());
     EXPECT_EQ(prompter().messages(), QStringList{"backup was successful!"});
     EXPECT_EQ(checkBackupFile(expected), QString());
 
@@ -241,7 +242,10 @@ TEST_F(SetupTest, BackNowWritesTheDatedFileAndReplacesItTheSameDay)
 
     prompter().answerFile(club.root() + "/no/such/folder/x");
     page->findChild<QPushButton*>("btnBackNow")->click();
-    EXPECT_EQ(prompter().messages(), QStringList{"backup failed, please retry!"});
+    // The described text, and why on a second line.
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "backup failed, please retry!");
+    EXPECT_FALSE(prompter().messages()[0].section('\n', 1).isEmpty()) << prompter().messages()[0].toStdString();
 }
 
 TEST_F(SetupTest, LoadBackupRestoresAndEndsTheProgram)
@@ -257,6 +261,7 @@ TEST_F(SetupTest, LoadBackupRestoresAndEndsTheProgram)
     prompter().answerFile(bak);
     page->findChild<QPushButton*>("btnLoadBackup")->click();
     EXPECT_EQ(prompter().texts(ScriptedPrompter::Kind::OpenFile), QStringList{"Access BackUp files (*.Bak)|*.Bak"});
+    EXPECT_EQ(prompter().fileDialogFolders().last(), club.paths().backupDir());
     EXPECT_EQ(prompter().messages(), QStringList{"successful recovery of data!"});
     EXPECT_EQ(club.endProgramCalls(), 1);
     // Leaving the page now must not write its fields into the restored file.
@@ -277,7 +282,9 @@ TEST_F(SetupTest, LoadBackupOfAnotherFileChangesNothing)
     f.close();
     prompter().answerFile(junk);
     page->findChild<QPushButton*>("btnLoadBackup")->click();
-    EXPECT_EQ(prompter().messages(), QStringList{"recovery failed, please try again!"});
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "recovery failed, please try again!");
+    EXPECT_FALSE(prompter().messages()[0].section('\n', 1).isEmpty()) << prompter().messages()[0].toStdString();
     EXPECT_EQ(club.endProgramCalls(), 0);
     EXPECT_EQ(stored()->street, "Duivenlaan 1");
     EXPECT_EQ(checkBackupFile(club.paths().databaseFile()), QString());

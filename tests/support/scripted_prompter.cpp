@@ -47,13 +47,15 @@ QString ScriptedPrompter::nextFile(Kind kind, const QString& filter)
     return files_.dequeue();
 }
 
-QString ScriptedPrompter::openFileName(const QString& filter, const QString&)
+QString ScriptedPrompter::openFileName(const QString& filter, const QString& directory)
 {
+    directories_.append(directory);
     return nextFile(Kind::OpenFile, filter);
 }
 
-QString ScriptedPrompter::saveFileName(const QString& filter, const QString&)
+QString ScriptedPrompter::saveFileName(const QString& filter, const QString& directory)
 {
+    directories_.append(directory);
     return nextFile(Kind::SaveFile, filter);
 }
 

@@ -44,6 +44,8 @@ public:
     QString folderName(const QString& directory = {}) override;
 
     int lastAutoCloseMs() const { return lastAutoCloseMs_; }
+    // The folder each file dialog was asked to open in, in order.
+    const QStringList& fileDialogFolders() const { return directories_; }
 
 private:
     QString nextFile(Kind kind, const QString& filter);
@@ -51,5 +53,6 @@ private:
     QList<Shown> shown_;
     QQueue<bool> questions_;
     QQueue<QString> files_;
+    QStringList directories_;
     int lastAutoCloseMs_ = 0;
 };

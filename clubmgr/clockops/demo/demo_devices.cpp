@@ -9,7 +9,12 @@
 #include "devsim/emulator.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QToolBar>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +88,8 @@ QList<DemoRing> DemoRings(TdmLCXS &dm)
         r.uid = tied ? p.uid : QStringLiteral("E004%1").arg(index, 4, 16, QLatin1Char('0')).toUpper();
         r.identity = tied ? p.eRing : QStringLiteral("D0%1").arg(index, 6, 16, QLatin1Char('0')).toUpper();
         r.randomCode = tied ? CurrentRingCode(dm, p.pRingNo, p.randomCode) : 0;
+        r.loftNo = p.loftNo;
+        r.loftName = p.loftName;
         rings << r;
     }
     return rings;
@@ -92,6 +99,26 @@ int CurrentRingCode(TdmLCXS &dm, const QString &pRingNo, int tiedCode)
 {
     const QVariant marked = demoq::newestEntryCode(dm, pRingNo);
     return marked.isNull() ? tiedCode : marked.toInt();
+}
+
+QString ClockStatusText(const QString &status)
+{
+    static const QRegularExpression form(QStringLiteral("^race=(\\S+) state=(\\d+) records=(\\d+) tags=(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(status.trimmed());
+    if (!m.hasMatch())
+        return status;
+    if (m.captured(1) == QLatin1String("none"))
+        return QStringLiteral("The clock holds no race.");
+    static const char *const states[] = {"not set up", "created", "confirmed", "started", "verified", "closed"};
+    const int state = m.captured(2).toInt();
+    const QString stateText = state >= 0 && state < 6 ? QString::fromLatin1(states[state])
+                                                      : QStringLiteral("in state %1").arg(state);
+    auto count = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    const int tags = m.captured(4).toInt(), records = m.captured(3).toInt();
+    return QStringLiteral("The clock holds race %1, %2. %3 entered, %4 recorded.")
+        .arg(m.captured(1), stateText, count(tags, "pigeon", "pigeons"), count(records, "arrival", "arrivals"));
 }
 
 TfrmDemoDevices::TfrmDemoDevices(DemoDevices &devices, TdmLCXS &dm, QWidget *parent)
@@ -151,17 +178,82 @@ void TfrmDemoDevices::report(const QString &text)
     lblStatus_->setText(text);
 }
 
+void TfrmDemoDevices::addOpenAction(QWidget *mainWindow)
+{
+    auto *main = qobject_cast<QMainWindow *>(mainWindow);
+    QToolBar *bar = main ? main->findChild<QToolBar *>() : nullptr;
+    if (!bar)
+        return;
+    QAction *open = bar->addAction(QStringLiteral("Demo devices"));
+    open->setObjectName(QStringLiteral("actDemoDevices"));
+    connect(open, &QAction::triggered, this, [this] {
+        show();
+        raise();
+        activateWindow();
+        refresh();
+    });
+}
+
+bool TfrmDemoDevices::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        refresh();
+    return QWidget::event(event);
+}
+
+// The rings in the box, under one title line per loft; the choice is kept across refreshes
+// by its ring number.
+void TfrmDemoDevices::fillGrouped(QComboBox *box, bool byUid, const QString &keep)
+{
+    auto *model = new QStandardItemModel(box);
+    QString loft;
+    int select = -1;
+    for (int i = 0; i < rings_.size(); ++i) {
+        const DemoRing &r = rings_[i];
+        if (i == 0 || r.loftNo != loft) {
+            loft = r.loftNo;
+            auto *title = new QStandardItem(QStringLiteral("Loft %1  %2").arg(r.loftNo, r.loftName));
+            title->setFlags(Qt::NoItemFlags);
+            QFont bold = box->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            model->appendRow(title);
+        }
+        auto *item = new QStandardItem(QStringLiteral("    ") + r.pRingNo
+                                       + (byUid ? QStringLiteral("   (UID %1)").arg(r.uid)
+                                                : QStringLiteral("   (eRing %1)").arg(r.identity)));
+        item->setData(r.pRingNo, Qt::UserRole);
+        model->appendRow(item);
+        if (r.pRingNo == keep || (select < 0 && keep.isEmpty()))
+            select = model->rowCount() - 1;
+    }
+    QAbstractItemModel *old = box->model();
+    box->setModel(model);
+    if (old && old->parent() == box)
+        old->deleteLater();
+    box->setCurrentIndex(select);
+}
+
+const DemoRing *TfrmDemoDevices::chosen(QComboBox *box) const
+{
+    const QString ring = box->currentData(Qt::UserRole).toString();
+    if (ring.isEmpty())
+        return nullptr;
+    for (const DemoRing &r : rings_)
+        if (r.pRingNo == ring)
+            return &r;
+    return nullptr;
+}
+
 void TfrmDemoDevices::refresh()
 {
     try {
+        const QString ringKeep = cbbRing_->currentData(Qt::UserRole).toString();
+        const QString birdKeep = cbbBird_->currentData(Qt::UserRole).toString();
         rings_ = DemoRings(dm_);
-        cbbRing_->clear();
-        cbbBird_->clear();
-        for (const DemoRing &r : rings_) {
-            cbbRing_->addItem(r.pRingNo + "   (UID " + r.uid + ")");
-            cbbBird_->addItem(r.pRingNo + "   (eRing " + r.identity + ")");
-        }
-        report(QString::fromStdString(devices_.clock("status", {})));
+        fillGrouped(cbbRing_, true, ringKeep);
+        fillGrouped(cbbBird_, false, birdKeep);
+        report(ClockStatusText(QString::fromStdString(devices_.clock("status", {}))));
     } catch (const std::exception &e) {
         report(QString::fromStdString(e.what()));
     }
@@ -169,15 +261,15 @@ void TfrmDemoDevices::refresh()
 
 void TfrmDemoDevices::putRing()
 {
-    const int i = cbbRing_->currentIndex();
-    if (i < 0 || i >= rings_.size())
+    const DemoRing *chosenRing = chosen(cbbRing_);
+    if (!chosenRing)
         return;
-    const DemoRing &r = rings_[i];
+    const DemoRing r = *chosenRing;
     try {
         devices_.reader("ring", {"remove"});
         devices_.reader("ring", {"club", r.uid.toStdString(), r.identity.toStdString(),
                                  QString::number(r.randomCode, 16).toStdString()});
-        report("Ring " + r.uid + " of " + r.pRingNo + " is on the reader.");
+        report("The ring " + r.uid + " of " + r.pRingNo + " is on the reader.");
     } catch (const std::exception &e) {
         report(QString::fromStdString(e.what()));
     }
@@ -206,16 +298,21 @@ void TfrmDemoDevices::takeRingOff()
 
 void TfrmDemoDevices::arriveNow()
 {
-    const int i = cbbBird_->currentIndex();
-    if (i < 0 || i >= rings_.size())
+    const DemoRing *bird = chosen(cbbBird_);
+    if (!bird)
         return;
+    const QString pRingNo = bird->pRingNo;
     rings_ = DemoRings(dm_); // the codes change with marking
-    const DemoRing &r = rings_[i];
-    try {
-        devices_.clock("arrive", {r.identity.toStdString(), "now", std::to_string(r.randomCode), r.uid.toStdString()});
-        report(r.pRingNo + " arrived.  " + QString::fromStdString(devices_.clock("status", {})));
-    } catch (const std::exception &e) {
-        report(QString::fromStdString(e.what()));
+    for (const DemoRing &r : rings_) {
+        if (r.pRingNo != pRingNo)
+            continue;
+        try {
+            devices_.clock("arrive", {r.identity.toStdString(), "now", std::to_string(r.randomCode), r.uid.toStdString()});
+            report(r.pRingNo + " arrived at the clock. "
+                   + ClockStatusText(QString::fromStdString(devices_.clock("status", {}))));
+        } catch (const std::exception &e) {
+            report(QString::fromStdString(e.what()));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QSpinBox;
 class TdmLCXS;
@@ -41,8 +42,13 @@ private:
 struct DemoRing {
     QString pRingNo, uid, identity;
     int randomCode = 0;
+    QString loftNo, loftName;
 };
 QList<DemoRing> DemoRings(TdmLCXS &dm);
+
+// The clock's control status ("race=1A030613 state=3 records=2 tags=12") as sentences
+// for the status line.
+QString ClockStatusText(const QString &status);
 
 // The random code a pigeon's ring carries now: that of its newest race entry, else the
 // one read when the ring was tied.
@@ -54,6 +60,10 @@ class TfrmDemoDevices : public QWidget {
 public:
     TfrmDemoDevices(DemoDevices &devices, TdmLCXS &dm, QWidget *parent = nullptr);
 
+    // Adds "Demo devices" to the window's tool bar, so the control window can be opened
+    // again after it was closed.
+    void addOpenAction(QWidget *mainWindow);
+
 public slots:
     void refresh();
     void putRing();
@@ -62,8 +72,15 @@ public slots:
     void arriveNow();
     void setDeviation();
 
+protected:
+    // The lists follow the register: matching and marking change rings and random codes
+    // while the user works in the main window.
+    bool event(QEvent *event) override;
+
 private:
     void report(const QString &text);
+    void fillGrouped(QComboBox *box, bool byUid, const QString &keep);
+    const DemoRing *chosen(QComboBox *box) const;
 
     DemoDevices &devices_;
     TdmLCXS &dm_;
