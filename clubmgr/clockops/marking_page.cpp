@@ -64,6 +64,10 @@ void MarkingPage::cbbRaceCodeClick()
             v.CurLiberDate = race->liberDate;
             v.CurClubID = race->clubId;
         }
+        // A race chosen starts a new pass: the ring matched last (often still on the
+        // reader) is marked too, instead of being passed over as already handled.
+        v.LastUid.clear();
+        v.UidDeclined = false;
         reloadGrid();
         MarkTimer1->start();
     } catch (const std::exception &e) {

@@ -225,7 +225,7 @@ void OtherClockPanel::reloadList() {
     QList<QList<QStandardItem*>> rows;
     try {
         for (const RingArrival& a : selectLoftArrivals(*context_.dm, loftNo_, race_.liberCode, race_.liberDate))
-            rows.append({GridCell(a.pRingNo), GridCell(a.backTime)});
+            rows.append(QList<QStandardItem*>{GridCell(a.pRingNo), GridCell(a.backTime)});
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }

@@ -16,9 +16,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace clockops;
@@ -78,12 +81,15 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     chooseStarting(clock, "cbbRaceCode", "1A03  " + raceDay.toString("MM/dd"));
     clock->markingPage()->cbbRaceCodeClick();
     for (const QString &ring : marked) {
+        // Entries of the ring for any race from Orleans: the demo's flown race has some.
+        auto entries = [&] {
+            return value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE PRingNo = ? AND LiberCode = '1A03' "
+                         "AND MarkedTime IS NOT NULL", {ring}).toInt();
+        };
+        const int before = entries();
         demoRing("cbbDemoRing", ring);
         clickDemo("btnDemoPutRing");
-        ASSERT_TRUE(waitFor([&] {
-            return value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE PRingNo = ? AND LiberCode = '1A03' "
-                         "AND MarkedTime IS NOT NULL", {ring}).toInt() == 1;
-        })) << ring.toStdString() << " " << ui.last().toStdString();
+        ASSERT_TRUE(waitFor([&] { return entries() == before + 1; })) << ring.toStdString() << " " << ui.last().toStdString();
     }
     clickDemo("btnDemoTakeOff");
     EXPECT_TRUE(ui.errors().isEmpty()) << ui.errors().join('|').toStdString();
@@ -135,17 +141,22 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     const int metres = value("SELECT Yards FROM LCX_LoftLibPointDist WHERE LiberCode = '1A03' AND LoftNo = '1001'").toInt();
     ASSERT_GT(metres, 400000); // Orleans to Breda
     QStringList arrivedRings;
+    QList<double> speeds;
     for (int r = 0; r < 3; ++r) {
         auto cell = [&](int c) { return result.proxy->index(r, c).data().toString(); };
-        EXPECT_EQ(cell(0), QString::number(r + 1));        // Pos.
-        arrivedRings << cell(2);                            // Pigeon
-        // Speed in metres per minute from the distance and about two hours on the wing.
-        const double slow = metres / (liberatedAt.secsTo(lastArrival) / 60.0) - 0.01;
-        const double fast = metres / ((liberatedAt.secsTo(firstArrival) - 1) / 60.0) + 0.01;
-        const double speed = cell(5).remove(',').toDouble(); // speed
-        EXPECT_GE(speed, slow);
-        EXPECT_LE(speed, fast);
+        arrivedRings << cell(2); // Pigeon
+        // Speed in metres per minute from the distance and about two hours on the wing (the
+        // flying time counts whole seconds).
+        const double slow = metres / ((liberatedAt.secsTo(lastArrival) + 2) / 60.0);
+        const double fast = metres / ((liberatedAt.secsTo(firstArrival) - 2) / 60.0);
+        speeds << cell(5).remove(',').toDouble();
+        EXPECT_GE(speeds.last(), slow);
+        EXPECT_LE(speeds.last(), fast);
     }
+    // Positions: one more than the number of faster birds (equal speeds share a place).
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(result.proxy->index(r, 0).data().toInt(),
+                  1 + std::count_if(speeds.begin(), speeds.end(), [&](double v) { return v > speeds[r]; }));
     arrivedRings.sort();
     // The pigeon column shows the ring's parts: country, year and number (no letters here).
     QStringList expected;

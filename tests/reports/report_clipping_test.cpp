@@ -82,16 +82,18 @@ TEST(ReportClipping, NoTextOfAnyReportLeavesItsColumnOrPage)
     QTemporaryDir out;
     struct Case { const char* name; QStringList args; QStringList whole; };
     const QStringList rings{kFranceRing, kNehuRing};
+    // The result papers show a ring by its parts: country, year, letters, number.
+    const QStringList parts{"FRANCE", "NEHU", "WMWMW", "1234567"};
     const Case cases[] = {
         {"member-list", {}, {kLoftNo}},
         {"ring-list", {"--loft", kLoftNo}, rings},
         {"member-dist", {"--race", "FFFF0819"}, {kLoftNo}},
         {"race-list", {}, {"WMWMWMWMWM"}},
         {"race-stat", {"--race", "FFFF0819"}, {kClock}},
-        {"race-result", {"--race", "FFFF0819"}, rings},
+        {"race-result", {"--race", "FFFF0819"}, parts},
         {"race-entry", {"--race", "FFFF0819", "--loft", kLoftNo}, rings},
-        {"race-official", {"--race", "FFFF0819", "--loft", kLoftNo}, rings},
-        {"race-ranking", {"--race", "FFFF0819"}, rings},
+        {"race-official", {"--race", "FFFF0819", "--loft", kLoftNo}, parts},
+        {"race-ranking", {"--race", "FFFF0819"}, parts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,7 @@ namespace {
 QList<QList<QStandardItem*>> rowsOf(const QStringList& rings)
 {
     QList<QList<QStandardItem*>> rows;
-    for (const QString& ring : rings) rows.append({new QStandardItem(ring), new QStandardItem("Hen")});
+    for (const QString& ring : rings) rows.append(QList<QStandardItem*>{new QStandardItem(ring), new QStandardItem("Hen")});
     return rows;
 }
 

@@ -227,10 +227,7 @@ void TfrmDemoDevices::fillGrouped(QComboBox *box, bool byUid, const QString &kee
         if (r.pRingNo == keep || (select < 0 && keep.isEmpty()))
             select = model->rowCount() - 1;
     }
-    QAbstractItemModel *old = box->model();
-    box->setModel(model);
-    if (old && old->parent() == box)
-        old->deleteLater();
+    box->setModel(model); // deletes the box's previous model, which it owns
     box->setCurrentIndex(select);
 }
 
