@@ -24,6 +24,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +225,10 @@ void TfrmRace::buildRacePanel() {
     delClub->setObjectName(QStringLiteral("actClubDelete"));
     clubMenu_->addAction(QStringLiteral("&E Exit"))->setObjectName(QStringLiteral("actClubExit"));
     connect(addClub, &QAction::triggered, this, [this] {
+        // Below the race list's titles and first row, so its caption covers no race.
+        QTableView* list = races_.view;
+        const int top = list->horizontalHeader()->height() + list->verticalHeader()->defaultSectionSize() + 8;
+        clubGroup_->move(list->mapTo(racePanel_, QPoint(24, top)));
         clubGroup_->show();
         clubGroup_->raise();
         clubCode_->setFocus();

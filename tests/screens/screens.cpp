@@ -14,6 +14,7 @@
 #include "sun_table_dialog.h"
 #include "upload_page.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,7 @@ TEST(Screens, RacesPage)
     save(&page, "race-04-actions");
     page.findChild<QListWidget *>("rgRacePoint")->hide();
 
-    page.findChild<QGroupBox *>("grpClubMap")->show();
+    page.findChild<QAction *>("actClubAdd")->trigger();
     save(&page, "race-05-clubgroup");
     page.findChild<QGroupBox *>("grpClubMap")->hide();
 

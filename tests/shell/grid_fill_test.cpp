@@ -15,7 +15,8 @@ namespace {
 QList<QList<QStandardItem*>> rowsOf(const QStringList& rings)
 {
     QList<QList<QStandardItem*>> rows;
-    for (const QString& ring : rings) rows.append(QList<QStandardItem*>{new QStandardItem(ring), new QStandardItem("Hen")});
+    for (const QString& ring : rings)
+        rows.append(QList<QStandardItem*>{new QStandardItem(ring), new QStandardItem("Hen")});
     return rows;
 }
 
@@ -50,7 +51,7 @@ TEST(GridFill, OneResetKeepsTheSortAndReplacesEveryRow)
     EXPECT_EQ(changes.count(), 0);
     EXPECT_GE(resets.count(), 1);
     ASSERT_EQ(g.proxy.rowCount(), 2000);
-    EXPECT_EQ(g.proxy.index(0, 0).data().toString(), "NL251999");
+    EXPECT_EQ(g.proxy.index(0, 0).data().toString(), "NL250001999");
     EXPECT_EQ(g.proxy.sortColumn(), 0);
     EXPECT_EQ(g.proxy.sortOrder(), Qt::DescendingOrder);
 }

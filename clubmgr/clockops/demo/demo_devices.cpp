@@ -11,15 +11,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QMainWindow>
-#include <QRegularExpression>
-#include <QStandardItemModel>
-#include <QToolBar>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <stdexcept>
