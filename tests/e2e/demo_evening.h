@@ -10,7 +10,6 @@
 #include "demo_devices.h"
 #include "dm_lcxs.h"
 #include "menu_window.h"
-#include "module_state.h"
 #include "report_form.h"
 #include "scripted_prompter.h"
 
@@ -62,8 +61,7 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
-        clockops::ShutdownModules();
+        window.reset(); // the clock window's sessions close their ports
         demo.reset();
         devices.reset();
         dm.reset();
@@ -73,6 +71,8 @@ protected:
     // Waits for an outcome of the program (a device exchange, a timer of a page) while the
     // event loop runs; false after the time-out.
     template <class Pred> static bool waitFor(Pred done, int ms = 10000) { return QTest::qWaitFor(done, ms); }
+    // Waits until no device step of the clock window is on its way.
+    static bool settled(TfrmClockOP_UTC *clock) { return waitFor([clock] { return !clock->busy(); }, 60000); }
 
     template <class T = QWidget> static T *find(QWidget *in, const char *name)
     {

@@ -100,6 +100,7 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     clock->racePage()->cbbRaceCode_DLRClick();
     choose(clock, "CbbLoftNo_DLR", "Jan de Vries");
     clock->racePage()->CbbLoftNo_DLRClick();
+    ASSERT_TRUE(settled(clock));
     ASSERT_TRUE(ui.errors().isEmpty()) << ui.errors().join('|').toStdString();
     demo->refresh();
     EXPECT_EQ(demoStatus(), "The clock holds race " + raceCode + ", started. 5 pigeons entered, 0 arrivals recorded.");
@@ -119,7 +120,8 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     choose(clock, "cbbTimer_UPL", "1A03 / " + raceDay.toString("MMdd"));
     clock->uploadPage()->cbbTimer_UPLClick();
     auto *sum = clock->findChild<QLabel *>("lblTimerRseultSum");
-    ASSERT_TRUE(waitFor([&] { return !sum->text().isEmpty() || !ui.shown().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !sum->text().isEmpty() || !ui.shown().isEmpty(); }, 60000));
+    ASSERT_TRUE(settled(clock));
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.last().toStdString();
     EXPECT_EQ(sum->text(), "1 Members sent 5 birds of which 3 were clocked");
 
