@@ -12,6 +12,7 @@
 #include "result_panel.h"
 #include "ring_panel.h"
 
+#include <QSortFilterProxyModel>
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -67,7 +68,8 @@ void BM_ResultList(benchmark::State& state)
         panel.open(club.race());
         QApplication::processEvents();
     }
-    if (panel.grid().proxy->rowCount() != state.range(0)) state.SkipWithError("not every entry shown");
+    // The result list shows the arrived entries.
+    if (panel.grid().proxy->rowCount() != club.club.arrived) state.SkipWithError("not every arrival shown");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ResultList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,7 +21,7 @@ QString loftCoordinate(char hemisphere, double degrees) {
         .arg(s, 5, 'f', 2, QLatin1Char('0'));
 }
 
-void fill(TdmLCXS& dm, const ClubPlan& plan) {
+int fill(TdmLCXS& dm, const ClubPlan& plan) {
     DbTransaction tx(dm);
     dm.exec("INSERT INTO LCX_ClubData (ClubID, ClubName, Mode) VALUES (?, ?, ?)",
             {plan.clubId, QStringLiteral("Benchmark club"), plan.mode});
@@ -38,6 +38,7 @@ void fill(TdmLCXS& dm, const ClubPlan& plan) {
              plan.liberCode + plan.liberDate.toString(QStringLiteral("MMdd"))});
 
     int entered = 0;
+    int arrivals = 0;
     const int arrivedEvery = plan.arrivedShare <= 0 ? 0 : int(std::lround(1.0 / (1.0 - plan.arrivedShare + 1e-9)));
     for (int l = 0; l < plan.lofts; ++l) {
         const QString loftNo = QStringLiteral("L%1").arg(l, 5, 10, QLatin1Char('0'));
@@ -60,6 +61,7 @@ void fill(TdmLCXS& dm, const ClubPlan& plan) {
             const bool arrived = arrivedEvery > 0 && (entered % arrivedEvery) != 0;
             QVariant backTime(QMetaType(QMetaType::QString)), flyTime = backTime, speed(QMetaType(QMetaType::Double));
             if (arrived) {
+                ++arrivals;
                 const int secs = 10000 + (entered * 7919) % 8000;   // spread arrivals, some equal
                 const QDateTime a = QDateTime(plan.liberDate, plan.liberTime).addSecs(secs);
                 backTime = a.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"));
@@ -73,6 +75,7 @@ void fill(TdmLCXS& dm, const ClubPlan& plan) {
         }
     }
     tx.commit();
+    return arrivals;
 }
 
 Club create(const ClubPlan& plan) {
@@ -86,7 +89,7 @@ Club create(const ClubPlan& plan) {
     s.databaseFile = file;
     c.dm = std::make_unique<TdmLCXS>(s);
     if (!c.dm->isOpen()) throw std::runtime_error(c.dm->openError().toStdString());
-    fill(*c.dm, plan);
+    c.arrived = fill(*c.dm, plan);
     return c;
 }
 

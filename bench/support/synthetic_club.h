@@ -28,12 +28,14 @@ struct ClubPlan {
 };
 
 // Writes the club into an open, empty club database (one transaction).
-void fill(TdmLCXS& dm, const ClubPlan& plan);
+// Returns how many entries have an arrival.
+int fill(TdmLCXS& dm, const ClubPlan& plan);
 
 // A new club file in a temporary folder, filled by the plan.
 struct Club {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TdmLCXS> dm;
+    int arrived = 0;  // entries with an arrival
 };
 Club create(const ClubPlan& plan);
 
