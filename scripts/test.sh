@@ -15,10 +15,7 @@ if [ -x scripts/pg-server.sh ]; then
 fi
 # A device test waits on the emulator's own signals, and an answer that does come has the
 # full read time-out, however busy the machine is.
-# Two device tests still fail now and then on a loaded machine (RaceNight.MarkingUnknownRings...,
-# ClockFaults.ClockUnpluggedDuringReadOut...): a failing test runs once more, its first failure
-# stays in the log, until their causes are found.
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600
 
 # The Debian package: built, checked with lintian, unpacked and run with the examples.
 bash scripts/package-check.sh

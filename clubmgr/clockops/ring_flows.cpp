@@ -139,8 +139,13 @@ void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(R
         }
         if (uid == v.LastUid || v.UidDeclined)
             return reader.finishRing(false, 0, [done, out](bool) { done(out); });
-        v.MarkCode = SecureRandomByte();
-        v.RingCode = v.RingCode.left(8) + QStringLiteral("%1").arg(v.MarkCode, 2, 16, QLatin1Char('0')).toUpper();
+        // Never the code the ring holds now: a ring that acknowledges the write but keeps its
+        // pages is then always caught by the read-back, and an old code never proves this marking.
+        const QString identity = v.RingCode.left(8);
+        do {
+            v.MarkCode = SecureRandomByte();
+            v.RingCode = identity + QStringLiteral("%1").arg(v.MarkCode, 2, 16, QLatin1Char('0')).toUpper();
+        } while (probe.code && *probe.code == v.RingCode);
         const QString pigeonUid = pigeon->uid;
         reader.writeCode(v.RingCode, pigeonUid, [&shared, &reader, done, out, uid](CodeWrite written) mutable {
             ClockOpValues &v = shared.values;

@@ -109,7 +109,7 @@ std::string Controller::execute(const std::string& line, bool& quit) {
         if (verb == "stats")
             return "OK requests=" + std::to_string(emu->requests()) + " answers=" + std::to_string(emu->answered());
         if (verb == "fault") {
-            if (args.empty()) return "ERR usage: fault <name> [arg] [count] | fault clear";
+            if (args.empty()) return "ERR usage: fault <name> [arg] [count] [skip] | fault clear";
             if (args[0] == "clear") {
                 emu->clear_faults();
                 return "OK";
@@ -118,7 +118,9 @@ std::string Controller::execute(const std::string& line, bool& quit) {
             if (!fault_from_name(args[0], wanted.kind)) return "ERR unknown fault '" + args[0] + "'";
             if (args.size() > 1) wanted.arg = to_int(args[1]);
             if (args.size() > 2) wanted.count = to_int(args[2]);
+            if (args.size() > 3) wanted.skip = to_int(args[3]);
             if (wanted.count == 0 || wanted.count < -1) return "ERR count must be positive, or -1 for until cleared";
+            if (wanted.skip < 0) return "ERR skip must be 0 or more";
             if (args.size() > 1 && (wanted.arg < 0 || wanted.arg > max_fault_arg(wanted.kind)))
                 return "ERR " + args[0] + ": argument from 0 to " + std::to_string(max_fault_arg(wanted.kind));
             emu->arm(wanted);

@@ -183,8 +183,13 @@ void Emulator::answer(const Request& req, std::chrono::steady_clock::time_point 
         std::lock_guard<std::mutex> lock(mutex_);
         last_request_ = req;
         const Answer ans = device_->handle(req, link_);
-        // Faults apply to one answer each (or until cleared).
+        // Faults apply to one answer each (or until cleared), once their skipped answers are by.
         for (auto it = faults_.begin(); it != faults_.end();) {
+            if (it->skip > 0) {
+                --it->skip;
+                ++it;
+                continue;
+            }
             faults.push_back(*it);
             if (it->count > 0 && --it->count == 0)
                 it = faults_.erase(it);

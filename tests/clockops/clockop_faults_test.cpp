@@ -6,8 +6,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <thread>
-
 class ClockFaults : public RaceNight {
 protected:
     void SetUp() override
@@ -51,18 +49,18 @@ TEST_F(ClockFaults, ClockUnpluggedDuringReadOutWritesNothingAndEndsWithinTheTime
     loadBert();
     for (int i = 2; i < 8; ++i)
         arrive(i, "2026-08-19T10:00:00", 0x30 + i);
-    // Unplug the clock once the read-out is at its records.
+    // Unplugged once the read-out is at its records: connecting, the race and its first
+    // record are answered (7 exchanges), the second record is not.
     const uint64_t base = clock->requests();
-    std::thread unplug([&] {
-        clock->wait_requests(base + 7, 10000);
-        clock->arm({devsim::Fault::NoAnswer, -1, -1});
-    });
+    clock->arm({devsim::Fault::NoAnswer, -1, -1, 7});
     QElapsedTimer elapsed;
     elapsed.start();
     club->prompter().clear();
     readBack();
-    unplug.join();
     EXPECT_LT(elapsed.elapsed(), 9000); // two exchanges of 2 s time-out, not one per record
+    // The unanswered ones: that record and the verification after it.
+    EXPECT_TRUE(clock->wait_requests(base + 9, 2000));
+    EXPECT_EQ(clock->requests(), base + 9);
     ASSERT_EQ(club->prompter().errors().size(), 1);
     EXPECT_EQ(written(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime WHERE ULMasterTime IS NOT NULL").toInt(), 0);

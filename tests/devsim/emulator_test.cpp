@@ -89,25 +89,26 @@ TEST(Emulator, FaultsApplyToTheNextAnswerOnly) {
     auto* emu = ctl.find(1);
     Line line(emu->path());
 
+    auto answer_checks = [&] {
+        line.send(request(0, {0x00}));
+        lf::Unframer u;
+        for (auto b : line.receive()) u.feed(b);
+        return club::crc8_hitag(u.body().data(), u.body().size()) == 0;
+    };
     EXPECT_EQ(ctl.execute("fault badcrc", quit), "OK");
-    line.send(request(0, {0x00}));
-    auto got = line.receive();
-    lf::Unframer u;
-    for (auto b : got) u.feed(b);
-    EXPECT_NE(club::crc8_hitag(u.body().data(), u.body().size()), 0);
-
-    line.send(request(0, {0x00}));
-    got = line.receive();
-    u.reset();
-    for (auto b : got) u.feed(b);
-    EXPECT_EQ(club::crc8_hitag(u.body().data(), u.body().size()), 0);
+    EXPECT_FALSE(answer_checks());
+    EXPECT_TRUE(answer_checks());
+    // Armed with a skip, before the exchanges: the fault waits out the skipped answers.
+    EXPECT_EQ(ctl.execute("fault badcrc 0 2 1", quit), "OK");
+    for (const bool checks : {true, false, false, true})
+        EXPECT_EQ(answer_checks(), checks);
 
     EXPECT_EQ(ctl.execute("fault garbage 2", quit), "OK");
     EXPECT_EQ(ctl.execute("fault silent 0 1", quit), "OK");
     line.send(request(0, {0x00}));
     EXPECT_TRUE(line.receive(100).empty());
-    EXPECT_TRUE(emu->wait_requests(3, 1000));
-    EXPECT_EQ(ctl.execute("stats", quit), "OK requests=3 answers=2");
+    EXPECT_TRUE(emu->wait_requests(7, 1000));
+    EXPECT_EQ(ctl.execute("stats", quit), "OK requests=7 answers=6");
     EXPECT_EQ(ctl.execute("fault clear", quit), "OK");
     EXPECT_EQ(ctl.execute("fault bogus", quit).rfind("ERR", 0), 0u);
     EXPECT_EQ(ctl.execute("@9 stats", quit).rfind("ERR", 0), 0u);
@@ -124,7 +125,7 @@ TEST(Emulator, RefusesControlArgumentsOutOfRange) {
     bool quit = false;
     ASSERT_EQ(ctl.execute("start ringreader5", quit).rfind("OK", 0), 0u);
     for (const char* line : {"fault garbage 100000000", "fault garbage 4294967299", "fault delay 86400000",
-                             "fault status 256", "fault wrongaddr 0x10000", "fault badcrc 0 -2", "fault delay -5",
+                             "fault status 256", "fault wrongaddr 0x10000", "fault badcrc 0 -2", "fault badcrc 0 1 -1", "fault delay -5",
                              "reader pad 1000000000"})
         EXPECT_EQ(ctl.execute(line, quit).rfind("ERR", 0), 0u) << line;
     EXPECT_EQ(ctl.execute("fault garbage 4096", quit), "OK");

@@ -44,7 +44,9 @@ struct LinkState {
     void set_keys(const uint8_t data[8], const uint8_t mac[8]);
 };
 
-// Faults the emulator can put on an answer. Armed faults apply to the next answers.
+// Faults the emulator can put on an answer. Armed faults apply to the next answers, or to
+// the answers after the first `skip` ones (a fault that must hit a given exchange of a
+// sequence is armed before the sequence starts, not by a thread watching the counters).
 enum class Fault {
     NoAnswer,      // say nothing
     Delay,         // answer after arg milliseconds
@@ -62,6 +64,7 @@ struct FaultSpec {
     Fault kind;
     int arg = -1;    // -1 = the fault's default
     int count = 1;   // answers it applies to; -1 = until cleared
+    int skip = 0;    // answers let through untouched before the fault applies
 };
 
 // Parses the control protocol's fault names ("badcrc", "delay", ...); false if unknown.
