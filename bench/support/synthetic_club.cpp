@@ -52,7 +52,7 @@ int fill(TdmLCXS& dm, const ClubPlan& plan) {
             dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, ?, ?)",
                     {plan.liberCode, loftNo, yards / 1000, yards});
         for (int p = 0; p < plan.pigeonsPerLoft; ++p) {
-            const QString ring = QStringLiteral("BE-14-%1-%2").arg(l).arg(p);
+            const QString ring = QStringLiteral("%1-%2-%3").arg(plan.ringPrefix).arg(l).arg(p);
             dm.exec("INSERT INTO LCX_PigData (LoftNo, PRingNo, RCountry, RYear, RRegLetter, RRegNumber, Sex) "
                     "VALUES (?, ?, 'BE', '2014', 'A', ?, 'C')",
                     {loftNo, ring, QString::number(l * 100 + p)});

@@ -25,6 +25,7 @@ struct ClubPlan {
     QDate liberDate = QDate(2014, 8, 19);
     QTime liberTime = QTime(6, 30);
     bool distanceRows = true;     // one row per loft for the race's code
+    QString ringPrefix = QStringLiteral("BE-14");   // clubs flown together need their own rings
 };
 
 // Writes the club into an open, empty club database (one transaction).

@@ -14,10 +14,15 @@
 //   clubmgr --help | --version           every option (from the parser's list) | the version
 //   clubmgr --publish OUTDIR [--race CODE]  write the result web site (see README)
 //   clubmgr --serve [--bind ADDR] [--port N]  serve the results live, read-only (see README)
+//   clubmgr --combine OTHER [OTHER...] --race CODE [--pdf FILE] [--xlsx FILE]
+//                                        rank the race with other clubs' (docs/federation.md)
+//   clubmgr --lock-results | --unlock-results REASON  --race CODE    (docs/federation.md)
 #include "club_pages.h"
 #include "club_start.h"
 #include "demo_devices.h"
 #include "club_ini.h"
+#include "combine_command.h"
+#include "lock_command.h"
 #include "dm_lcxs.h"
 #include "menu_window.h"
 #include "prompter.h"
@@ -42,6 +47,8 @@ bool runsWithoutScreen(int argc, char* argv[])
         for (const char* option : {"--init-db", "--copy-to", "--help", "-h", "--version", "-v"})
             if (std::strcmp(argv[i], option) == 0)
                 return true;
+        if (std::strncmp(argv[i], "--lock-results", 14) == 0 || std::strncmp(argv[i], "--unlock-results", 16) == 0)
+            return true;
     return false;
 }
 
@@ -50,7 +57,7 @@ bool runsWithoutScreen(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     if ((runsWithoutScreen(argc, argv) || club::reports::reportCommandInArgs(argc, argv) ||
-         club::web::webCommandInArgs(argc, argv)) &&
+         club::web::webCommandInArgs(argc, argv) || club::federation::combineWritesFile(argc, argv)) &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -76,9 +83,15 @@ int main(int argc, char* argv[])
     parser.addOptions({clubOption, initOption, demoOption, pageOption, demoDevicesOption, udlOption, copyToOption});
     club::reports::addReportOptions(parser);
     club::web::addWebOptions(parser);
+    club::federation::addCombineOptions(parser);
+    club::federation::addLockOptions(parser);
     // Further options: add them here and handle them below, before the window is made.
     parser.process(app);
 
+    if (!parser.positionalArguments().isEmpty() && !club::federation::combineRequested(parser)) {
+        reportStartError(QString("Unexpected argument \"%1\".").arg(parser.positionalArguments().first()));
+        return 2;
+    }
     const QString clubDir = resolveClubDir(parser.value(clubOption), QCoreApplication::applicationDirPath());
     if (parser.isSet(initOption))
         return initClubCommand(clubDir, parser.isSet(demoOption), parser.value(udlOption));
@@ -111,8 +124,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "clubmgr: %s\n", qPrintable(note));
     if (!copyTo.isEmpty())
         return copyClubCommand(dm, copyTo);
-    if (club::reports::reportRequested(parser))
-        return club::reports::runReportCommand(parser, dm);
+    if (club::federation::combineRequested(parser))
+        return club::federation::runCombineCommand(parser, dm, clubDir);
+    if (club::federation::lockRequested(parser))
+        return club::federation::runLockCommand(parser, dm);
+    if (club::reports::reportRequested(parser)) {
+        const int status = club::reports::runReportCommand(parser, dm);
+        if (status == 0)
+            club::federation::lockAfterOfficialReport(parser, dm);
+        return status;
+    }
 
     // 2. The main window with its pages.
     QtPrompter prompter;

@@ -1,8 +1,10 @@
 #include "clockop_queries.h"
 
+#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
 #include "member_queries.h"
+#include "race_entry_audit.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -326,20 +328,61 @@ bool uidKnown(TdmLCXS& dm, const QString& uid)
     return dm.scalar("SELECT COUNT(*) FROM LCX_PigData WHERE UID = ?", {uid}).toInt() > 0;
 }
 
+namespace {
+
+QString auditText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Refuses while the race is locked and writes the audit row of a read-out's change to one
+// entry; the caller's statement follows in the same transaction.
+void auditReadout(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
+                  const QStringList& fields, const QStringList& newValues)
+{
+    entryaudit::requireUnlocked(dm, liberCode, liberDate);
+    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_PigRaceData WHERE %2").arg(fields.join(", "), kEntryWhere),
+                          {pRingNo, liberCode, liberDate, liberDate.addDays(1)});
+    if (!q.next())
+        return;   // no entry: the update changes nothing
+    QList<entryaudit::FieldChange> changes;
+    for (int i = 0; i < fields.size(); ++i) {
+        QString before = auditText(q.value(i));
+        if (fields[i] == "FlySpeed" && !before.isEmpty())
+            before = QString::number(q.value(i).toDouble(), 'f', 3);
+        changes.append({fields[i], before, newValues[i]});
+    }
+    q.finish();
+    entryaudit::record(dm, liberCode, liberDate, entryaudit::kReadout, pRingNo, changes);
+}
+
+const QStringList kResultFields{"BackTime", "FlyTime", "FlySpeed", "Dist", "ClockID", "TimeVari"};
+QStringList resultTexts(const ResultWrite& r)
+{
+    return {r.backTime, r.flyTime, QString::number(r.flySpeed, 'f', 3), QString::number(r.dist), r.clockId,
+            QString::number(r.timeVari)};
+}
+const QStringList kRejectFields{"UID_Real", "RealRandom"};
+
+} // namespace
+
 void writeResult(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
                  const ResultWrite& r)
 {
+    DbTransaction tx(dm);
+    auditReadout(dm, liberCode, liberDate, pRingNo, kResultFields, resultTexts(r));
     dm.exec("UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
             "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere),
             {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom, pRingNo,
              liberCode, liberDate, liberDate.addDays(1)});
+    tx.commit();
 }
 
 void writeRejected(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
                    const QString& uidReal, const QString& realRandom)
 {
+    DbTransaction tx(dm);
+    auditReadout(dm, liberCode, liberDate, pRingNo, kRejectFields, {uidReal, realRandom});
     dm.exec("UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere),
             {uidReal, realRandom, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
+    tx.commit();
 }
 
 ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
@@ -382,7 +425,7 @@ void execOrThrow(QSqlQuery& q, const QVariantList& params)
 } // namespace
 
 ResultWriter::ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
-    : liberCode_(liberCode), liberDate_(liberDate),
+    : dm_(dm), liberCode_(liberCode), liberDate_(liberDate),
       st_(new Statements{QSqlQuery(dm.database()), QSqlQuery(dm.database())})
 {
     // An arrival read from the clock replaces one typed in for another clock, with its deviation.
@@ -395,13 +438,19 @@ ResultWriter::~ResultWriter() = default;
 
 void ResultWriter::write(const QString& pRingNo, const ResultWrite& r)
 {
+    DbTransaction tx(dm_);
+    auditReadout(dm_, liberCode_, liberDate_, pRingNo, kResultFields, resultTexts(r));
     execOrThrow(st_->write, {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom,
                              pRingNo, liberCode_, liberDate_, liberDate_.addDays(1)});
+    tx.commit();
 }
 
 void ResultWriter::reject(const QString& pRingNo, const QString& uidReal, const QString& realRandom)
 {
+    DbTransaction tx(dm_);
+    auditReadout(dm_, liberCode_, liberDate_, pRingNo, kRejectFields, {uidReal, realRandom});
     execOrThrow(st_->reject, {uidReal, realRandom, pRingNo, liberCode_, liberDate_, liberDate_.addDays(1)});
+    tx.commit();
 }
 
 void recordRaceClockUpload(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,

@@ -127,7 +127,9 @@ struct ReadoutLookups {
 };
 ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
 
-// The two statements of the result writing, prepared once for a whole clock.
+// The two statements of the result writing, prepared once for a whole clock. Like
+// writeResult and writeRejected, each write refuses while the race is locked
+// (entryaudit::RaceLockedError) and leaves its audit row in the same transaction.
 class ResultWriter {
 public:
     ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
@@ -139,6 +141,7 @@ public:
 
 private:
     struct Statements;
+    TdmLCXS& dm_;
     QString liberCode_;
     QDate liberDate_;
     std::unique_ptr<Statements> st_;

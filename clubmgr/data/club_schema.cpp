@@ -115,20 +115,27 @@ const TableDef* findTable(const QString& name)
     return nullptr;
 }
 
+QStringList tableStatements(const TableDef& t, DbEngine engine, bool ifNotExists)
+{
+    const QString maybe = ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString();
+    QStringList cols;
+    for (const ColumnDef& c : t.columns)
+        cols << QString("%1 %2").arg(QLatin1String(c.name), columnTypeText(c, engine));
+    QStringList out;
+    out << QString("CREATE TABLE %1%2 (%3)").arg(maybe, QLatin1String(t.name), cols.join(", "));
+    int n = 0;
+    for (const QStringList& idx : t.indexes)
+        out << QString("CREATE INDEX %1IX_%2_%3 ON %2 (%4)").arg(maybe, QLatin1String(t.name)).arg(++n).arg(idx.join(", "));
+    for (int u = 1; u <= t.uniqueKeys.size(); ++u)
+        out << uniqueIndexStatement(t, u);
+    return out;
+}
+
 QStringList schemaStatements(DbEngine engine)
 {
     QStringList out;
-    for (const TableDef& t : clubTables()) {
-        QStringList cols;
-        for (const ColumnDef& c : t.columns)
-            cols << QString("%1 %2").arg(QLatin1String(c.name), columnTypeText(c, engine));
-        out << QString("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), cols.join(", "));
-        int n = 0;
-        for (const QStringList& idx : t.indexes)
-            out << QString("CREATE INDEX IX_%1_%2 ON %1 (%3)").arg(QLatin1String(t.name)).arg(++n).arg(idx.join(", "));
-        for (int u = 1; u <= t.uniqueKeys.size(); ++u)
-            out << uniqueIndexStatement(t, u);
-    }
+    for (const TableDef& t : clubTables())
+        out << tableStatements(t, engine, false);
     return out;
 }
 

@@ -36,6 +36,10 @@ const TableDef* findTable(const QString& name);   // case-insensitive
 // The column's type on the given engine, e.g. "VARCHAR(12)".
 QString columnTypeText(const ColumnDef& column, DbEngine engine);
 
+// CREATE TABLE / CREATE INDEX statements of one table; with `ifNotExists` they leave an
+// existing table or index alone.
+QStringList tableStatements(const TableDef& table, DbEngine engine, bool ifNotExists);
+
 // CREATE TABLE / CREATE INDEX statements for the given engine.
 QStringList schemaStatements(DbEngine engine);
 

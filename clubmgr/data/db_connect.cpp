@@ -143,6 +143,11 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
             return false;
         }
     }
+    if (s.readOnly && !q.exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")) {
+        *error = QString("Cannot open the club database %1: %2.").arg(describeDatabase(s), sqlErrorText(q.lastError()));
+        db.close();
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "club_schema.h"
 #include "club_upgrade.h"
 #include "db_connect.h"
+#include "federation_schema.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -108,16 +109,21 @@ bool TdmLCXS::open()
         close();
         return false;
     }
+    if (settings_.readOnly)
+        return true;   // another club's database: read as it is
+    // A restore killed before its rename left a full copy beside the database.
+    if (settings_.engine == DbEngine::SQLite)
+        removeStaleTemporaryFilesOf(settings_.databaseFile);
+    // A club file from an older program is brought up to date here, and gains the option,
+    // lock and audit tables.
     try {
         openNotes_ = upgradeClubSchema(db, settings_.engine);
+        createFederationTables(db, settings_.engine);
     } catch (const DbError& e) {
         openError_ = QString("Cannot open the club database %1: %2.").arg(describe(), e.message());
         close();
         return false;
     }
-    // A restore killed before its rename left a full copy beside the database.
-    if (settings_.engine == DbEngine::SQLite)
-        removeStaleTemporaryFilesOf(settings_.databaseFile);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "dm_lcxs.h"
 #include "table_order.h"
 #include "member_queries.h"
+#include "race_entry_audit.h"
 
 namespace raceq {
 
@@ -26,6 +27,24 @@ QVariant nullableInt(const QVariant& v) {
 QVariant nullableDateTime(const QDateTime& v) {
     return v.isValid() ? QVariant(v) : QVariant(QMetaType(QMetaType::QString));
 }
+
+// The result fields of an entry as the audit trail shows them.
+struct ResultTexts {
+    QVariant backTime, flyTime, flySpeed, dist;
+
+    static QString text(const QVariant& v, bool speed) {
+        if (v.isNull() || v.toString().isEmpty()) return {};
+        return speed ? QString::number(v.toDouble(), 'f', 3) : v.toString();
+    }
+    QList<entryaudit::FieldChange> changesTo(const ResultTexts& now, bool withBackTime) const {
+        QList<entryaudit::FieldChange> out;
+        if (withBackTime) out.append({"BackTime", text(backTime, false), text(now.backTime, false)});
+        out.append({"FlyTime", text(flyTime, false), text(now.flyTime, false)});
+        out.append({"FlySpeed", text(flySpeed, true), text(now.flySpeed, true)});
+        out.append({"Dist", text(dist, false), text(now.dist, false)});
+        return out;
+    }
+};
 
 RaceRow raceFrom(const QSqlQuery& q) {
     RaceRow r;
@@ -105,9 +124,19 @@ int deleteRaceRow(TdmLCXS& dm, const QString& clubId, const QString& liberCode, 
 }
 
 int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
-    return dm.execute(
+    DbTransaction tx(dm);
+    entryaudit::requireUnlocked(dm, liberCode, liberDate);
+    const int arrived = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
+                                  "AND LiberDate < ? AND BackTime IS NOT NULL AND BackTime <> ''",
+                                  raceKey(liberCode, liberDate)).toInt();
+    const int deleted = dm.execute(
         "DELETE FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
         raceKey(liberCode, liberDate));
+    if (deleted > 0)
+        entryaudit::record(dm, liberCode, liberDate, entryaudit::kDeletion, {},
+                           {{"entries", QString("%1 (%2 arrived)").arg(deleted).arg(arrived), "0"}});
+    tx.commit();
+    return deleted;
 }
 
 // ---- Sites --------------------------------------------------------------------------------
@@ -294,9 +323,22 @@ QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, c
 
 void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
                        const QString& pRingNo, const QString& flyTime, double flySpeed, int dist) {
+    const QDate day = dbDate(storedLiberDate);
+    DbTransaction tx(dm);
+    entryaudit::requireUnlocked(dm, liberCode, day);
+    QSqlQuery old = dm.exec("SELECT FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
+                            "LiberDate = ? AND PRingNo = ?",
+                            {liberCode, storedLiberDate, pRingNo});
+    const bool found = old.next();
+    const ResultTexts before = found ? ResultTexts{{}, old.value(0), old.value(1), old.value(2)} : ResultTexts{};
+    old.finish();
     dm.exec("UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE LiberCode = ? AND "
             "LiberDate = ? AND PRingNo = ?",
             {flyTime, flySpeed, dist, liberCode, storedLiberDate, pRingNo});
+    if (found)
+        entryaudit::record(dm, liberCode, day, entryaudit::kRecalculation, pRingNo,
+                           before.changesTo({{}, flyTime, flySpeed, dist}, false));
+    tx.commit();
 }
 
 // ---- Sun table ----------------------------------------------------------------------------
@@ -397,6 +439,16 @@ std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, cons
 
 void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                        const QString& pRingNo, const EntryArrival& a) {
+    DbTransaction tx(dm);
+    entryaudit::requireUnlocked(dm, liberCode, liberDate);
+    QSqlQuery old = dm.exec("SELECT BackTime, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
+                            "PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
+                            {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
+    const ResultTexts before = old.next() ? ResultTexts{old.value(0), old.value(1), old.value(2), old.value(3)}
+                                          : ResultTexts{};
+    old.finish();
+    entryaudit::record(dm, liberCode, liberDate, entryaudit::kTyped, pRingNo,
+                       before.changesTo({a.backTime, a.flyTime, a.flySpeed, a.dist}, true));
     const int changed = dm.execute(
         "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, OtherVari = ? WHERE "
         "LiberCode = ? AND PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
@@ -407,6 +459,7 @@ void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liber
                 "FlySpeed, Dist, OtherVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist,
                  a.deviation});
+    tx.commit();
 }
 
 }  // namespace raceq

@@ -15,8 +15,9 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString schema;         // PostgreSQL: optional schema put first on the search path
-    // Open for reading only (the live web view): SQLite read-only connection, PostgreSQL
-    // read-only transactions; nothing is written, not even the journal mode.
+    // Open for reading only (the live web view, another club's database for a combined
+    // result): SQLite read-only connection, PostgreSQL read-only transactions; nothing is
+    // written, not even the journal mode.
     bool readOnly = false;
 };
 

@@ -104,6 +104,7 @@ void DistancePanel::print() {
     reports::MemDistInput in;
     try {
         in.club = reports::clubAddressFrom(*context_.dm);
+        in.distanceMethod = reports::distanceMethodFrom(*context_.dm);
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
         return;

@@ -1,5 +1,6 @@
 #include "distance_update.h"
 
+#include "club_options.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
@@ -9,6 +10,14 @@ using namespace raceq;
 
 namespace club {
 
+DistanceMethod ClubDistanceMethod(TdmLCXS& dm) {
+    return clubopt::clubDistanceOnEllipsoid(dm) ? DistanceMethod::Ellipsoid : DistanceMethod::Flat;
+}
+
+void SetClubDistanceMethod(TdmLCXS& dm, DistanceMethod method) {
+    clubopt::setClubDistanceOnEllipsoid(dm, method == DistanceMethod::Ellipsoid);
+}
+
 DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, const QString& liberCode,
                                          const QDate& liberDate) {
     DistanceUpdateReport report;
@@ -17,6 +26,7 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
     report.raceFound = true;
 
     const DistanceUnit unit = DistanceUnitFromMode(clubDistanceMode(dm));
+    const DistanceMethod method = ClubDistanceMethod(dm);
     const QString raceLon = race->liberLon.toString();
     const QString raceLat = race->liberLat.toString();
     // A bad liberation point is reported once, not once per loft; every loft then gets 0.
@@ -35,7 +45,7 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
         if (raceOk) {
             QStringList errors;
             metres = LoftDistanceMetres(loft.loftLon.toString(), loft.loftLat.toString(), raceLon, raceLat,
-                                        &errors);
+                                        &errors, method);
             report.messages.append(errors);
         }
         const StoredDistance d = DistanceFromMetres(metres, unit);

@@ -1,5 +1,6 @@
 #include "flight_math.h"
 
+#include <GeographicLib/Geodesic.hpp>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -119,8 +120,18 @@ CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis) {
     return r;
 }
 
+QString DistanceMethodName(DistanceMethod method) {
+    return method == DistanceMethod::Ellipsoid ? QStringLiteral("WGS84 ellipsoid") : QStringLiteral("as described");
+}
+
+double EllipsoidMetres(double lat1, double lon1, double lat2, double lon2) {
+    double s12 = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(lat1, lon1, lat2, lon2, s12);
+    return s12;
+}
+
 int LoftDistanceMetres(const QString& loftLon, const QString& loftLat, const QString& liberLon,
-                       const QString& liberLat, QStringList* errors) {
+                       const QString& liberLat, QStringList* errors, DistanceMethod method) {
     if (loftLat.startsWith(QLatin1Char(' '))) return 0;
     const QString* texts[4] = {&loftLat, &loftLon, &liberLat, &liberLon};
     double v[4] = {0, 0, 0, 0};
@@ -135,6 +146,11 @@ int LoftDistanceMetres(const QString& loftLon, const QString& loftLat, const QSt
         v[i] = c.degrees;
     }
     if (!allOk) return 0;
+    if (method == DistanceMethod::Ellipsoid) {
+        const double metres = std::trunc(EllipsoidMetres(v[0], v[1], v[2], v[3]));
+        if (!std::isfinite(metres) || metres > double(INT_MAX)) return 0;
+        return int(metres);
+    }
 
     const double k = 3.141592654 / 180.0;
     const double phiL = v[0], lamL = v[1], phiR = v[2], lamR = v[3];
@@ -233,6 +249,16 @@ QVector<int> OrderBySpeedDescending(const QVector<double>& speeds) {
     std::stable_sort(order.begin(), order.end(),
                      [&speeds](int a, int b) { return speeds[a] > speeds[b]; });
     return order;
+}
+
+SpeedRanking RankBySpeed(const QVector<double>& speeds) {
+    SpeedRanking r;
+    r.order = OrderBySpeedDescending(speeds);
+    QVector<double> sorted;
+    sorted.reserve(r.order.size());
+    for (int i : r.order) sorted.append(speeds[i]);
+    r.positions = PositionsOfSortedSpeeds(sorted);
+    return r;
 }
 
 QString RaceCodeFor(const QString& liberCode, const QDate& liberDate) {

@@ -32,11 +32,22 @@ enum class CoordinateAxis { FromLetter, Latitude, Longitude };
 // "Value out of range in <field> field in string <text>".
 CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis = CoordinateAxis::FromLetter);
 
+// How a club measures loft distances. Flat: the club's own formula (a degree of latitude
+// 110.9481458 km, a degree of longitude averaged over the two latitudes), the default.
+// Ellipsoid: the geodesic on the WGS84 ellipsoid (GeographicLib's inverse problem), the
+// usual federation rule.
+enum class DistanceMethod { Flat, Ellipsoid };
+// Its name as the Setup page and the printouts show it: "as described" or "WGS84 ellipsoid".
+QString DistanceMethodName(DistanceMethod method);
+
+// Geodesic distance in metres on the WGS84 ellipsoid between two points in signed degrees.
+double EllipsoidMetres(double lat1, double lon1, double lat2, double lon2);
+
 // Distance in whole metres from a loft to a liberation point, 0 when it cannot be computed.
 // Messages of coordinates with bad characters are appended to `errors` when given.
 int LoftDistanceMetres(const QString& loftLon, const QString& loftLat,
                        const QString& liberLon, const QString& liberLat,
-                       QStringList* errors = nullptr);
+                       QStringList* errors = nullptr, DistanceMethod method = DistanceMethod::Flat);
 
 // `Mode` of the club: 0 metric (km and m), 1 imperial (miles and yards).
 enum class DistanceUnit { Metric = 0, Imperial = 1 };
@@ -98,6 +109,15 @@ QVector<int> PositionsOfSortedSpeeds(const QVector<double>& sortedSpeeds);
 
 // Order (stable, speed descending) in which rows with these speeds are listed.
 QVector<int> OrderBySpeedDescending(const QVector<double>& speeds);
+
+// The ranking of a list of speeds: `order` lists the rows fastest first (stable), and
+// positions[k] is the position of row order[k]. A club's result and the combined result
+// of several clubs are both ranked by this.
+struct SpeedRanking {
+    QVector<int> order;
+    QVector<int> positions;
+};
+SpeedRanking RankBySpeed(const QVector<double>& speeds);
 
 // ---- Texts and codes ----------------------------------------------------------------------
 

@@ -45,7 +45,10 @@ using namespace club;
 
 namespace {
 
-enum Action { EditPoint = 0, DeletePoint, Separator1, Distance, Status, Result, Separator2, OtherClock };
+enum Action {
+    EditPoint = 0, DeletePoint, Separator1, Distance, Status, Result, Separator2, OtherClock,
+    Separator3, Combine, LockResults, UnlockResults, AuditTrail
+};
 
 // Liberation point mask: hemisphere letter or digit, degrees, minutes and seconds.
 const char* const kCoordinateMask = ">N999'99:99";
@@ -211,8 +214,11 @@ void TfrmRace::buildRacePanel() {
     actions_->addItems({QStringLiteral("Edit Point"), QStringLiteral("Delete Point"),
                         QStringLiteral("-------------------------"), QStringLiteral("Distance"),
                         QStringLiteral("Status"), QStringLiteral("Result"),
-                        QStringLiteral("-------------------------"), QStringLiteral("Add/Edit other Clock")});
-    actions_->setFixedSize(180, 8 * 20 + 6);
+                        QStringLiteral("-------------------------"), QStringLiteral("Add/Edit other Clock"),
+                        QStringLiteral("-------------------------"), QStringLiteral("Combine…"),
+                        QStringLiteral("Lock results"), QStringLiteral("Unlock results"),
+                        QStringLiteral("Audit trail")});
+    actions_->setFixedSize(180, actions_->count() * 20 + 6);
     actions_->hide();
     connect(actions_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { runAction(actions_->row(item)); });
@@ -390,6 +396,18 @@ void TfrmRace::runAction(int row) {
     case OtherClock:
         otherClock_->open(race);
         showPanel(otherClock_);
+        break;
+    case Combine:
+        combineRace(race);
+        break;
+    case LockResults:
+        lockResults(race);
+        break;
+    case UnlockResults:
+        unlockResults(race);
+        break;
+    case AuditTrail:
+        printAuditTrail(race);
         break;
     default:
         break;   // the separator lines do nothing

@@ -68,6 +68,11 @@ private:
     void deleteClub();
     void openSunTable();
     void printRaceList();
+    // Federation actions (race_federation_actions.cpp).
+    void combineRace(const club::SelectedRace& race);
+    void lockResults(const club::SelectedRace& race);
+    void unlockResults(const club::SelectedRace& race);
+    void printAuditTrail(const club::SelectedRace& race);
     void setCodeFieldsEnabled(bool enabled);
     void report(const QString& error);
 

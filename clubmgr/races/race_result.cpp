@@ -39,15 +39,12 @@ RaceResult LoadRaceResult(TdmLCXS& dm, const QString& liberCode, const QDate& li
     speeds.reserve(entries.size());
     for (const ResultEntry& e : entries) speeds.append(e.flySpeed.toDouble());
 
-    const QVector<int> order = OrderBySpeedDescending(speeds);
-    QVector<double> sorted;
-    sorted.reserve(order.size());
-    for (int i : order) sorted.append(speeds[i]);
-    const QVector<int> positions = PositionsOfSortedSpeeds(sorted);
-
-    result.rows.reserve(order.size());
-    for (int k = 0; k < order.size(); ++k)
-        result.rows.append({positions[k], sorted[k], std::move(entries[order[k]])});
+    const SpeedRanking ranking = RankBySpeed(speeds);
+    result.rows.reserve(ranking.order.size());
+    for (int k = 0; k < ranking.order.size(); ++k) {
+        const int i = ranking.order[k];
+        result.rows.append({ranking.positions[k], speeds[i], std::move(entries[i])});
+    }
     return result;
 }
 

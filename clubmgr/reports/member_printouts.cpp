@@ -50,6 +50,8 @@ ReportDocument TfrmPrtMemRingList::document() const
 ReportDocument TfrmPrtMemDist::document() const
 {
     ReportDocument doc = memberLayout(in_.title, in_.club);
+    if (!in_.distanceMethod.isEmpty())
+        doc.titleFields.append({{QStringLiteral("Distances :"), in_.distanceMethod}});
     const bool imperial = in_.mode == DistanceMode::Imperial;
     doc.columns = {{QStringLiteral("Member"), 4},
                    {QStringLiteral("Loft Number"), 2, Qt::AlignHCenter},

@@ -74,6 +74,9 @@ struct MemDistInput {
     ClubAddress club;
     QString title;  // the panel's title, "Members Distance of " + site name
     DistanceMode mode = DistanceMode::Metric;
+    // The club's distance method when it is not the club's own formula ("WGS84 ellipsoid"),
+    // named under the title; empty leaves the printout as it always was.
+    QString distanceMethod;
     QList<MemDistRow> rows;
 };
 

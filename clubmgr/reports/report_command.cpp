@@ -107,6 +107,8 @@ const QMap<QString, Command>& commands()
           }}},
         {"race-ranking",
          {true, false, [](TdmLCXS& dm, auto& race, auto&, auto&) { return made<TfrmRaceRankRpt_UTC>(rankingFrom(dm, race)); }}},
+        {"audit-trail",
+         {true, false, [](TdmLCXS& dm, auto& race, auto&, auto&) { return made<TfrmPrtAuditTrail>(auditTrailFrom(dm, race)); }}},
     };
     return table;
 }
@@ -116,7 +118,7 @@ const QMap<QString, Command>& commands()
 QStringList reportCommandNames()
 {
     return {"member-list", "ring-list",   "member-dist",   "race-list",   "race-stat",
-            "race-result", "race-entry", "race-official", "race-ranking"};
+            "race-result", "race-entry", "race-official", "race-ranking", "audit-trail"};
 }
 
 void addReportOptions(QCommandLineParser& parser)

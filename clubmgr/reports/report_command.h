@@ -4,7 +4,7 @@
 //   clubmgr --club DIR --report NAME [--race CODE] [--loft LOFTNO] [--device NO] [--pdf FILE]
 //
 // writes the report to FILE, or opens it in the print preview when --pdf is not given.
-// NAME is one of member-list, ring-list, member-dist, race-list, race-stat, race-result,
+// NAME is one of member-list, ring-list, member-dist, race-list, race-stat, race-result, audit-trail,
 // race-entry, race-official, race-ranking.
 
 #include <QStringList>

@@ -1,9 +1,13 @@
 #include "report_sources.h"
 
+#include "club_options.h"
 #include "club_queries.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
 #include "member_queries.h"
+#include "race_audit.h"
+#include "race_locks.h"
+#include "flight_math.h"
 #include "report_format.h"
 #include "report_queries.h"
 
@@ -57,6 +61,11 @@ ClubAddress clubAddressFrom(TdmLCXS& dm)
 DistanceMode distanceModeFrom(TdmLCXS& dm)
 {
     return clockq::clubMode(dm) == 1 ? DistanceMode::Imperial : DistanceMode::Metric;
+}
+
+QString distanceMethodFrom(TdmLCXS& dm)
+{
+    return clubopt::clubDistanceOnEllipsoid(dm) ? DistanceMethodName(DistanceMethod::Ellipsoid) : QString();
 }
 
 std::optional<RaceHeader> raceHeaderFrom(TdmLCXS& dm, const QString& raceCodeText)
@@ -122,6 +131,7 @@ std::optional<MemDistInput> distanceListFrom(TdmLCXS& dm, const QString& raceCod
     in.club = clubAddressFrom(dm);
     in.title = QStringLiteral("Members Distance of ") + race->liberSite;
     in.mode = distanceModeFrom(dm);
+    in.distanceMethod = distanceMethodFrom(dm);
     for (const auto& d : reportq::distanceLines(dm, race->liberCode))
         in.rows.append({d.loftName, d.loftNo, number(d.miles), number(d.yards)});
     return in;
@@ -227,6 +237,30 @@ std::optional<RankingInput> rankingFrom(TdmLCXS& dm, const QString& raceCodeText
         in.rows.append({r.rank, r.loftName, r.pRingNo, r.rCountry, r.rYear, r.rRegLetter, r.rRegNumber, r.sex,
                         r.colorType, r.backTime, r.flyTime, r.flySpeed, number(r.dist), number(r.timeVari)});
     return in;
+}
+
+AuditTrailInput auditTrailOf(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& siteName)
+{
+    AuditTrailInput in;
+    in.club = clubAddressFrom(dm);
+    in.raceCode = liberCode + liberDate.toString(QStringLiteral("MMdd"));
+    in.siteName = siteName;
+    in.liberDate = liberDate;
+    if (const auto lock = lockq::findRaceLock(dm, liberCode, liberDate))
+        in.lockState = QStringLiteral("Locked by %1 on %2 (%3)")
+                           .arg(lock->lockedBy, dateTimeText(lock->lockedAt), lock->reason);
+    else
+        in.lockState = QStringLiteral("Not locked");
+    for (const auditq::AuditRow& r : auditq::selectRaceAudit(dm, liberCode, liberDate))
+        in.rows.append({r.changedAt, r.userName, r.action, r.pRingNo, r.field, r.oldValue, r.newValue});
+    return in;
+}
+
+std::optional<AuditTrailInput> auditTrailFrom(TdmLCXS& dm, const QString& raceCodeText)
+{
+    const auto race = raceOf(dm, raceCodeText);
+    if (!race) return std::nullopt;
+    return auditTrailOf(dm, race->liberCode, race->liberDate, race->liberSite);
 }
 
 }  // namespace club::reports

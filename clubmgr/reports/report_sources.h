@@ -4,6 +4,7 @@
 // page would list them.
 
 #include "clock_printouts.h"
+#include "federation_printouts.h"
 #include "member_printouts.h"
 #include "race_printouts.h"
 
@@ -17,6 +18,9 @@ namespace club::reports {
 
 ClubAddress clubAddressFrom(TdmLCXS& dm);
 DistanceMode distanceModeFrom(TdmLCXS& dm);
+// The name of the club's distance method for MemDistInput::distanceMethod (empty for the
+// club's own formula).
+QString distanceMethodFrom(TdmLCXS& dm);
 
 // The race named by a race code ("1A2B0819") or a clock page's race-code text
 // ("1A2B / 0819"); its site name comes from the site library.
@@ -43,5 +47,8 @@ std::optional<RaceEntryInput> raceEntryFrom(TdmLCXS& dm, const QString& raceCode
 std::optional<OfficialListInput> officialListFrom(TdmLCXS& dm, const QString& raceCodeText, const QString& loftNo,
                                                   const QString& deviceNo = {});
 std::optional<RankingInput> rankingFrom(TdmLCXS& dm, const QString& raceCodeText);
+// The "Audit trail" of one race: its lock and every recorded change, oldest first.
+AuditTrailInput auditTrailOf(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& siteName);
+std::optional<AuditTrailInput> auditTrailFrom(TdmLCXS& dm, const QString& raceCodeText);
 
 }  // namespace club::reports

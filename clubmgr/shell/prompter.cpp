@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -61,6 +62,11 @@ void QtPrompter::information(const QString& text, int autoCloseMs)
 QString QtPrompter::openFileName(const QString& filter, const QString& directory)
 {
     return QFileDialog::getOpenFileName(parent_, QString(), directory, qtFileFilter(filter));
+}
+
+QString QtPrompter::text(const QString& prompt)
+{
+    return QInputDialog::getText(parent_, QApplication::applicationDisplayName(), prompt).trimmed();
 }
 
 QString QtPrompter::saveFileName(const QString& filter, const QString& directory)

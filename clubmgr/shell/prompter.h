@@ -26,6 +26,9 @@ public:
     virtual QString saveFileName(const QString& filter, const QString& directory = {}) = 0;
     // A folder dialog starting in `directory`; empty when cancelled (or not offered).
     virtual QString folderName(const QString& directory = {}) { (void)directory; return {}; }
+    // A line of text typed in answer to the prompt (e.g. the reason for unlocking results);
+    // empty when the user cancelled. Without a dialog to show, it cancels.
+    virtual QString text(const QString& prompt) { (void)prompt; return {}; }
 };
 
 // Real dialogs, parented to the given window (may be null).
@@ -41,6 +44,7 @@ public:
     QString openFileName(const QString& filter, const QString& directory = {}) override;
     QString saveFileName(const QString& filter, const QString& directory = {}) override;
     QString folderName(const QString& directory = {}) override;
+    QString text(const QString& prompt) override;
 
 private:
     QWidget* parent_;

@@ -1,5 +1,6 @@
 #include "setup_logic.h"
 
+#include "club_options.h"
 #include "club_queries.h"
 #include "db_backup.h"
 #include "db_transaction.h"
@@ -61,6 +62,8 @@ SetupSaveResult saveSetup(TdmLCXS& dm, const SetupForm& form, Prompter& prompter
             replaceClubData(dm, row);
             result = SetupSaveResult::Replaced;
         }
+        clubopt::setClubDistanceOnEllipsoid(dm, form.distanceOnEllipsoid);
+        clubopt::setLockOnOfficial(dm, form.lockOnOfficial);
         tx.commit();
         return result;
     } catch (const DbError& e) {

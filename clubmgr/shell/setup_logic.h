@@ -18,6 +18,10 @@ struct SetupForm {
     int language = 0;
     int mode = 0;
     QString backupDaysText;    // as typed; empty is allowed
+    // Federation options (LCX_ClubOption): measure distances on the WGS84 ellipsoid, lock a
+    // race's results when they are printed as official.
+    bool distanceOnEllipsoid = false;
+    bool lockOnOfficial = false;
 };
 
 enum class SetupSaveResult {

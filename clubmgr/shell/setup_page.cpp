@@ -2,10 +2,12 @@
 #include "column_limits.h"
 
 #include "club_picture.h"
+#include "club_options.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
 #include "prompter.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -142,6 +144,22 @@ TfrmSetup::TfrmSetup(const ClubContext& context, QWidget* parent)
     bl->addWidget(btnBack, 2, 1, 1, 3);
     bl->setColumnStretch(4, 1);
     left->addWidget(backup);
+
+    // Federation rules, beyond the club's own: where distances are measured, and results
+    // that lock themselves once printed as official.
+    auto* federation = new QGroupBox("Federation :", this);
+    federation->setObjectName("gbFederation");
+    auto* fl = new QGridLayout(federation);
+    cbbDistMethod_ = new QComboBox(federation);
+    cbbDistMethod_->setObjectName("cbbDistMethod");
+    cbbDistMethod_->addItems({"as described", "WGS84 ellipsoid"});
+    chkLockOfficial_ = new QCheckBox("Lock results when printed as official", federation);
+    chkLockOfficial_->setObjectName("chkLockOfficial");
+    fl->addWidget(label("Distances :", federation), 0, 0);
+    fl->addWidget(cbbDistMethod_, 0, 1);
+    fl->addWidget(chkLockOfficial_, 1, 0, 1, 2);
+    fl->setColumnStretch(2, 1);
+    left->addWidget(federation);
     left->addStretch();
 
     auto* picture = new QLabel(this);
@@ -191,6 +209,8 @@ void TfrmSetup::loadFromDatabase()
             cbbMode_->setCurrentIndex(row->mode >= 0 && row->mode < cbbMode_->count() ? row->mode : 0);
             edtDay_->setText(row->dbBackupDays.isNull() ? QString() : QString::number(row->dbBackupDays.toInt()));
         }
+        cbbDistMethod_->setCurrentIndex(clubopt::clubDistanceOnEllipsoid(*context_.dm) ? 1 : 0);
+        chkLockOfficial_->setChecked(clubopt::lockOnOfficial(*context_.dm));
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
@@ -244,6 +264,8 @@ SetupForm TfrmSetup::form() const
     f.language = qMax(0, cbbLangue_->currentIndex());
     f.mode = qMax(0, cbbMode_->currentIndex());
     f.backupDaysText = edtDay_->text();
+    f.distanceOnEllipsoid = cbbDistMethod_->currentIndex() == 1;
+    f.lockOnOfficial = chkLockOfficial_->isChecked();
     return f;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ private:
     QComboBox* cbbLangue_ = nullptr;
     QComboBox* cbbMode_ = nullptr;
     QLineEdit* edtDay_ = nullptr;
+    QComboBox* cbbDistMethod_ = nullptr;
+    QCheckBox* chkLockOfficial_ = nullptr;
     bool loaded_ = false;
     bool saved_ = false;
     bool restored_ = false;

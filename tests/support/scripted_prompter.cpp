@@ -63,3 +63,13 @@ QString ScriptedPrompter::folderName(const QString& directory)
 {
     return nextFile(Kind::Folder, directory);
 }
+
+QString ScriptedPrompter::text(const QString& prompt)
+{
+    shown_.append({Kind::Text, prompt});
+    if (texts_.isEmpty()) {
+        ADD_FAILURE() << "unexpected text prompt: " << prompt.toStdString();
+        return {};
+    }
+    return texts_.dequeue();
+}

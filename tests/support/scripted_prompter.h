@@ -11,7 +11,7 @@
 // test (and answers No / cancels), so a page cannot ask something the test did not expect.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Question, Error, Information, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Question, Error, Information, OpenFile, SaveFile, Folder, Text };
     struct Shown {
         Kind kind;
         QString text;   // the message, or the filter of a file dialog
@@ -22,6 +22,8 @@ public:
     ScriptedPrompter& answerNo() { questions_.enqueue(false); return *this; }
     // Empty means "cancel".
     ScriptedPrompter& answerFile(const QString& path) { files_.enqueue(path); return *this; }
+    // The next typed text; empty means "cancel".
+    ScriptedPrompter& answerText(const QString& text) { texts_.enqueue(text); return *this; }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts(Kind kind) const;
@@ -32,7 +34,7 @@ public:
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
     void clear() { shown_.clear(); }
     // Answers scripted but never asked for.
-    int unusedAnswers() const { return int(questions_.size() + files_.size()); }
+    int unusedAnswers() const { return int(questions_.size() + files_.size() + texts_.size()); }
 
     void message(const QString& text) override;
     bool question(const QString& text) override;
@@ -42,6 +44,7 @@ public:
     QString saveFileName(const QString& filter, const QString& directory = {}) override;
     // Answered from answerFile() too; shown() records the starting folder.
     QString folderName(const QString& directory = {}) override;
+    QString text(const QString& prompt) override;
 
     int lastAutoCloseMs() const { return lastAutoCloseMs_; }
     // The folder each file dialog was asked to open in, in order.
@@ -54,5 +57,6 @@ private:
     QQueue<bool> questions_;
     QQueue<QString> files_;
     QStringList directories_;
+    QQueue<QString> texts_;
     int lastAutoCloseMs_ = 0;
 };

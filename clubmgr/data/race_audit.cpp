@@ -1,0 +1,29 @@
+#include "race_audit.h"
+
+#include "dm_lcxs.h"
+
+namespace auditq {
+
+QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
+{
+    QList<AuditRow> rows;
+    QSqlQuery q = dm.exec("SELECT LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, OldValue, "
+                          "NewValue FROM LCX_RaceAudit WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ? "
+                          "ORDER BY ChangedAt, SeqNo",
+                          {liberCode, liberDate, liberDate.addDays(1)});
+    while (q.next())
+        rows.append({q.value(0).toString(), dbDate(q.value(1)), q.value(2).toInt(), dbDateTime(q.value(3)),
+                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                     q.value(8).toString(), q.value(9).toString()});
+    return rows;
+}
+
+void insertAuditRow(TdmLCXS& dm, const AuditRow& row)
+{
+    dm.exec("INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, "
+            "OldValue, NewValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {row.liberCode, row.liberDate, row.seqNo, row.changedAt, row.userName, row.action, row.pRingNo, row.field,
+             row.oldValue, row.newValue});
+}
+
+}  // namespace auditq
