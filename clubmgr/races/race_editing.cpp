@@ -2,6 +2,7 @@
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "race_entry_audit.h"
 #include "flight_math.h"
 #include "race_queries.h"
 
@@ -57,6 +58,8 @@ SaveOutcome SaveRace(TdmLCXS& dm, const RaceForm& form, const QDateTime& now) {
 }
 
 void DeleteRace(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate) {
+    // Locked results keep their race: refused before anything is deleted.
+    entryaudit::requireUnlocked(dm, liberCode, liberDate);
     deleteRaceRow(dm, clubId, liberCode, liberDate);
     // The race is gone once its row is; what belongs to it is cleared as far as possible.
     try {

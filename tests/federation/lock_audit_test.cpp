@@ -6,6 +6,7 @@
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "race_audit.h"
+#include "race_editing.h"
 #include "race_entry_audit.h"
 #include "race_lock.h"
 #include "race_queries.h"
@@ -50,7 +51,8 @@ const QList<Change>& changes() {
          }},
         {"recalculation", "recalculation",
          [](TdmLCXS& dm) { RecalculateRace(dm, "ORL1", kDay, QDateTime(kDay, QTime(7, 0), Qt::UTC)); }},
-        {"deletion", "deletion", [](TdmLCXS& dm) { raceq::deleteRaceEntries(dm, "ORL1", kDay); }},
+        {"deletion of the entries", "deletion", [](TdmLCXS& dm) { raceq::deleteRaceEntries(dm, "ORL1", kDay); }},
+        {"deletion of the race", "deletion", [](TdmLCXS& dm) { DeleteRace(dm, "C01", "ORL1", kDay); }},
     };
     return list;
 }
@@ -112,6 +114,7 @@ TEST_P(LockAudit, LockedRaceRefusesEveryKindOfChange) {
             EXPECT_TRUE(e.message().contains("printed as official")) << c.what;
         }
         EXPECT_EQ(entries(), before) << c.what;
+        EXPECT_EQ(dm->scalar("SELECT COUNT(*) FROM LCX_RaceData").toInt(), 1) << c.what;
         ASSERT_EQ(trail().size(), 1) << c.what;   // the lock alone
         EXPECT_EQ(trail()[0].action, "lock");
     }

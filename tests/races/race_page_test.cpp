@@ -172,7 +172,11 @@ TEST_F(RacePage, ActionListPanelsAndDeletion) {
     QListWidget* actions = find<QListWidget>("rgRacePoint");
     ASSERT_TRUE(actions->isVisible());
     EXPECT_EQ(actions->pos(), grid->viewport()->mapTo(find<QWidget>("pnlRace"), cell.center()) + QPoint(30, 10));
-    EXPECT_EQ(actions->count(), 8);
+    // The club's eight actions, then the federation ones after a separator.
+    ASSERT_EQ(actions->count(), 13);
+    EXPECT_EQ(actions->item(7)->text(), "Add/Edit other Clock");
+    EXPECT_EQ(actions->item(9)->text(), "Combine…");
+    EXPECT_EQ(actions->item(12)->text(), "Audit trail");
 
     // A click on a race fills the detail group.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
