@@ -43,12 +43,13 @@ namespace {
 // in scripts.
 bool runsWithoutScreen(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         for (const char* option : {"--init-db", "--copy-to", "--help", "-h", "--version", "-v"})
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         if (std::strncmp(argv[i], "--lock-results", 14) == 0 || std::strncmp(argv[i], "--unlock-results", 16) == 0)
             return true;
+    }
     return false;
 }
 
