@@ -284,6 +284,7 @@ DiscoverOutcome DiscoverClock(ClockDevice &device)
     const bool ownModule = !device.module;
     if (ownModule)
         device.open();
+    out.portName = device.portName();
     out.connect = device.connect();
     if (out.connect == ConnectResult::Accepted) {
         out.deviceNo = device.module->ReadDeviceNo(&out.devNoRead);

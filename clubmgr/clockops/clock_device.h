@@ -111,6 +111,7 @@ struct DiscoverOutcome {
     ConnectResult connect = ConnectResult::Failed;
     bool devNoRead = false;
     QString deviceNo;
+    QString portName;  // the port asked, for the messages
 };
 
 // Opens a module of its own when none is open, connects, reads the serial number and

@@ -26,7 +26,9 @@ void ClockDiscovery::start(const QString& clubDir, std::function<void(DiscoveryR
         DiscoveryResult result;
         if (o.connect == clockops::ConnectResult::NoPort)
             result.messages << kPortMessage;
-        // A clock that is absent or refuses the club: no number, nothing to say.
+        // A clock that is silent or refuses the club: no number, and the reason.
+        if (o.connect == clockops::ConnectResult::NoClock || o.connect == clockops::ConnectResult::Refused)
+            result.messages << clockops::ConnectFailureText(o.connect, o.portName);
         if (o.connect == clockops::ConnectResult::Accepted) {
             if (o.devNoRead) {
                 result.found = true;

@@ -115,7 +115,7 @@ TEST_F(ClockPanelTest, DiscoverReadsTheClockOnThePort)
     EXPECT_NE(after.PortHandle, 0);
 }
 
-TEST_F(ClockPanelTest, DiscoverRefusedBusyOrMissing)
+TEST_F(ClockPanelTest, DiscoverRefusedSilentBusyOrMissing)
 {
     ASSERT_TRUE(writeIniValue(club.paths().iniFile(), "Parameter", "SysID", "999"));
     auto clock = devsim::Emulator::start("raceclock");
@@ -125,8 +125,17 @@ TEST_F(ClockPanelTest, DiscoverRefusedBusyOrMissing)
     click("btnClockAddNew");
     type("edtClockNo", "typed");
     discover();
-    EXPECT_TRUE(club.prompter().shown().isEmpty()) << club.prompter().last().toStdString();
+    EXPECT_EQ(club.prompter().messages(), QStringList{"the clock refused this club"});
     EXPECT_EQ(find<QLineEdit>("edtClockNo")->text(), "typed");
+
+    // A clock that says nothing: the message names the port.
+    club.prompter().clear();
+    clock->arm({devsim::Fault::NoAnswer, -1, -1});
+    discover();
+    EXPECT_EQ(club.prompter().messages(), QStringList{"no clock answering on " + QString::fromStdString(clock->path())});
+    EXPECT_EQ(find<QLineEdit>("edtClockNo")->text(), "typed");
+    clock->clear_faults();
+    club.prompter().clear();
 
     // A module of the clock-operation window still holds the port.
     {
