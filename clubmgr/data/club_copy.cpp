@@ -46,8 +46,9 @@ void fillTarget(TdmLCXS& dm, QSqlDatabase target, DbEngine engine, bool createTa
         QString reason;
         if (!copyClubTables(source, target, &reason))
             throw DbError(reason);
-        const QList<TableDigest> want = digestClubTables(source);
-        const QList<TableDigest> got = digestClubTables(target);
+        const QList<TableDef> tables = carriedTables(source);
+        const QList<TableDigest> want = digestTables(source, tables);
+        const QList<TableDigest> got = digestTables(target, tables);
         QStringList differ;
         for (int i = 0; i < want.size(); ++i)
             if (!(want[i] == got[i]))

@@ -5,6 +5,7 @@
 #include "db_transaction.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
+#include "federation_schema.h"
 #include "table_copy.h"
 
 #include <QAtomicInt>
@@ -221,7 +222,9 @@ bool restoreDatabase(TdmLCXS& dm, const QString& backupFile, QString* error)
             QSqlDatabase db = dm.database();
             QString reason;
             bool ok = true;
-            for (const TableDef& t : clubTables())
+            // The club as the backup holds it: options, locks and audit rows included (an
+            // older backup without them leaves none, as a restored club file would).
+            for (const TableDef& t : clubTables() + federationTables())
                 ok = ok && execOn(db, QString("DELETE FROM %1").arg(QLatin1String(t.name)), &reason);
             ok = ok && copyTables(in.db(), db, &reason);
             if (!ok) {

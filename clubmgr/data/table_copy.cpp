@@ -5,6 +5,7 @@
 #include "db_connect.h"
 #include "db_error.h"
 #include "db_values.h"
+#include "federation_schema.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -26,12 +27,33 @@ QString selectAll(const TableDef& t)
     return QString("SELECT %1 FROM %2").arg(columnNames(t).join(','), QLatin1String(t.name));
 }
 
+DbEngine engineOf(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? DbEngine::PostgreSQL : DbEngine::SQLite;
+}
+
 } // namespace
+
+QList<TableDef> carriedTables(QSqlDatabase source)
+{
+    QList<TableDef> out = clubTables();
+    // From the catalog, not by a probe: a failing statement would end a PostgreSQL transaction.
+    const QStringList present = existingTables(source, engineOf(source));
+    for (const TableDef& t : federationTables())
+        if (present.contains(QLatin1String(t.name), Qt::CaseInsensitive))
+            out << t;
+    return out;
+}
 
 QList<TableDigest> digestClubTables(QSqlDatabase db)
 {
+    return digestTables(db, carriedTables(db));
+}
+
+QList<TableDigest> digestTables(QSqlDatabase db, const QList<TableDef>& tables)
+{
     QList<TableDigest> out;
-    for (const TableDef& t : clubTables()) {
+    for (const TableDef& t : tables) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(selectAll(t)))
@@ -57,8 +79,18 @@ QList<TableDigest> digestClubTables(QSqlDatabase db)
 
 bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error)
 {
-    for (const TableDef& t : clubTables()) {
+    const QList<TableDef> tables = carriedTables(from);
+    for (const TableDef& t : tables) {
         const QStringList cols = columnNames(t);
+        if (!findTable(QLatin1String(t.name))) {
+            // A federation table the target may not have yet.
+            QSqlQuery make(to);
+            for (const QString& sql : tableStatements(t, engineOf(to), true))
+                if (!make.exec(sql)) {
+                    *error = QString("cannot add table %1: %2").arg(QLatin1String(t.name), sqlErrorText(make.lastError()));
+                    return false;
+                }
+        }
         QSqlQuery src(from);
         src.setForwardOnly(true);
         if (!src.exec(selectAll(t))) {
@@ -95,8 +127,9 @@ bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error)
 
 QString compareClubTables(QSqlDatabase from, QSqlDatabase to)
 {
-    const QList<TableDigest> a = digestClubTables(from);
-    const QList<TableDigest> b = digestClubTables(to);
+    const QList<TableDef> tables = carriedTables(from);
+    const QList<TableDigest> a = digestTables(from, tables);
+    const QList<TableDigest> b = digestTables(to, tables);
     QStringList differ;
     for (int i = 0; i < a.size(); ++i) {
         if (a[i].rows != b[i].rows)

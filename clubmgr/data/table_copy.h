@@ -18,10 +18,19 @@ struct TableDigest {
     bool operator==(const TableDigest& o) const { return table == o.table && rows == o.rows && checksum == o.checksum; }
 };
 
-// Reads every club table on db. Throws DbError when a table cannot be read.
-QList<TableDigest> digestClubTables(QSqlDatabase db);
+struct TableDef;
 
-// Inserts every row of every club table of from into the same tables of to (which should
+// The tables a copy carries: every club table, then those of the federation tables (club
+// options, race locks, audit trail) that `source` holds; a club file from an older program
+// or an older backup may lack them.
+QList<TableDef> carriedTables(QSqlDatabase source);
+
+// Reads every carried table on db. Throws DbError when a table cannot be read.
+QList<TableDigest> digestClubTables(QSqlDatabase db);
+// The same for the given tables.
+QList<TableDigest> digestTables(QSqlDatabase db, const QList<TableDef>& tables);
+
+// Inserts every row of every carried table of from into the same tables of to (which should
 // be empty). Returns false with a reason naming the table, column and row on the first
 // value or statement that fails.
 bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error);

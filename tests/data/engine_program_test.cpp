@@ -2,6 +2,8 @@
 #include "table_copy.h"
 #include "temp_club.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,17 @@ QList<TableDigest> digestOf(const QString& udlFile)
     if (!dm.isOpen())
         throw DbError(dm.openError());
     return digestClubTables(dm.database());
+}
+
+// A demo club whose race is locked: the lock and its audit row must travel with the club.
+QList<TableDigest> lockedDemoDigest(const QString& udlFile)
+{
+    const QList<TableDigest> digest = digestOf(udlFile);
+    for (const QString table : {"LCX_RaceLock", "LCX_RaceAudit"}) {
+        const auto it = std::find_if(digest.begin(), digest.end(), [&](const TableDigest& d) { return d.table == table; });
+        EXPECT_TRUE(it != digest.end() && it->rows >= 1) << table.toStdString();
+    }
+    return digest;
 }
 
 // Empty schemas on the test server, each standing for an empty database; dropped at the end.
@@ -165,7 +178,9 @@ TEST_F(PgPrograms, DemoClubRoundTripThroughBackups)
 {
     ProgramRun r = clubmgr({"--club", path("sqlite"), "--init-db", "--demo"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    const QList<TableDigest> demo = digestOf(path("sqlite/LCXS.udl"));
+    r = clubmgr({"--club", path("sqlite"), "--lock-results", "--race", "1A030613"});
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const QList<TableDigest> demo = lockedDemoDigest(path("sqlite/LCXS.udl"));
     writeFile(path("pg/LCXS.udl"), emptyDatabase().toUtf8());
     r = clubmgr({"--club", path("pg"), "--init-db"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
@@ -190,7 +205,9 @@ TEST_F(PgPrograms, CopyToMovesTheClubBothWaysAndChecksIt)
 {
     ProgramRun r = clubmgr({"--club", path("sqlite"), "--init-db", "--demo"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    const QList<TableDigest> demo = digestOf(path("sqlite/LCXS.udl"));
+    r = clubmgr({"--club", path("sqlite"), "--lock-results", "--race", "1A030613"});
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const QList<TableDigest> demo = lockedDemoDigest(path("sqlite/LCXS.udl"));
 
     writeFile(path("server.udl"), emptyDatabase().toUtf8());
     r = clubmgr({"--club", path("sqlite"), "--copy-to", path("server.udl")});
