@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git ca-certificates \
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql \
     libqt6printsupport6 libgl-dev fonts-dejavu-core \
-    libxlsxwriter-dev libzip-dev zlib1g-dev libgeographiclib-dev \
+    libxlsxwriter-dev libzip-dev zlib1g-dev libgeographiclib-dev libsqlite3-dev \
     googletest libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
     xvfb xauth poppler-utils python3 python3-openpyxl \

@@ -52,12 +52,10 @@ void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load)
 {
     ClockOpValues &v = shared.values;
     TdmLCXS &dm = *shared.context.dm;
-    try {
-        clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo);
-    } catch (const std::exception &) {
-        // The clock identity on the entries is a convenience; the load itself stands.
-    }
+    // One transaction: the clock's rows are recorded together or not at all.
     DbTransaction transaction(dm);
+    // The clock identity on the entries is a convenience: its failure is undone, the load itself stands.
+    runTolerated(dm, [&] { clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo); });
     clockq::recordRaceClockLoad(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, load.deviceNo, load.loaded);
     clockq::recordLoftClock(dm, v.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
     transaction.commit();

@@ -251,14 +251,16 @@ int tieRing(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo, const QS
 void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate,
                const QString& pRingNo, int randomCode, const QDateTime& markedTime)
 {
+    // Update or insert in one transaction, so two seats never both insert.
+    DbTransaction tx(dm);
     const int changed = dm.execute("UPDATE LCX_PigRaceData SET RandomCode = ?, MarkedTime = ? "
                                    "WHERE " + QString(kEntryWhere),
                                    {randomCode, markedTime, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
-    if (changed > 0)
-        return;
-    dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, RandomCode, MarkedTime) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
-            {clubId, liberCode, liberDate, pRingNo, randomCode, markedTime});
+    if (changed == 0)
+        dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, RandomCode, MarkedTime) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {clubId, liberCode, liberDate, pRingNo, randomCode, markedTime});
+    tx.commit();
 }
 
 void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& liberCode,
@@ -272,23 +274,28 @@ void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& l
 void recordRaceClockLoad(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                          const QString& loftNo, const QString& clockId, const QDateTime& loaded)
 {
+    // Update or insert in one transaction, so two seats never both insert.
+    DbTransaction tx(dm);
     const int changed = dm.execute("UPDATE LCX_RaceClockTime SET ClockID = ?, DLMarkedTime = ? "
                                    "WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate") + " = ? AND LoftNo = ?",
                                    {clockId, loaded, liberCode, liberDate, loftNo});
-    if (changed > 0)
-        return;
-    dm.exec("INSERT INTO LCX_RaceClockTime (LiberCode, LiberDate, LoftNo, ClockID, DLMarkedTime) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {liberCode, liberDate, loftNo, clockId, loaded});
+    if (changed == 0)
+        dm.exec("INSERT INTO LCX_RaceClockTime (LiberCode, LiberDate, LoftNo, ClockID, DLMarkedTime) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {liberCode, liberDate, loftNo, clockId, loaded});
+    tx.commit();
 }
 
 void recordLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId, const QDateTime& now)
 {
+    // Update or insert in one transaction, so two seats never both insert.
+    DbTransaction tx(dm);
     const int changed = dm.execute("UPDATE LCX_LoftClocks SET LastSynchDate = ? WHERE LoftNo = ? AND ClockID = ?",
                                    {now, loftNo, clockId});
-    if (changed > 0)
-        return;
-    dm.exec("INSERT INTO LCX_LoftClocks (LoftNo, ClockID, LastSynchDate) VALUES (?, ?, ?)", {loftNo, clockId, now});
+    if (changed == 0)
+        dm.exec("INSERT INTO LCX_LoftClocks (LoftNo, ClockID, LastSynchDate) VALUES (?, ?, ?)",
+                {loftNo, clockId, now});
+    tx.commit();
 }
 
 std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,

@@ -1,5 +1,6 @@
 #include "club_options.h"
 
+#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "federation_schema.h"
 
@@ -27,9 +28,11 @@ std::optional<QString> readClubOption(TdmLCXS& dm, const QString& name)
 
 void writeClubOption(TdmLCXS& dm, const QString& name, const QString& value)
 {
+    DbTransaction tx(dm);
     dm.exec("DELETE FROM LCX_ClubOption WHERE OptName = ?", {name});
     if (!value.isEmpty())
         dm.exec("INSERT INTO LCX_ClubOption (OptName, OptValue) VALUES (?, ?)", {name, value});
+    tx.commit();
 }
 
 bool clubDistanceOnEllipsoid(TdmLCXS& dm)

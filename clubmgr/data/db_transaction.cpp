@@ -66,3 +66,21 @@ void DbTransaction::commit()
     dm_.exec("COMMIT");
     done_ = true;
 }
+
+bool runTolerated(TdmLCXS& dm, const std::function<void()>& part)
+{
+    dm.exec("SAVEPOINT tolerated");
+    const bool failedBefore = states().value(&dm).failed;
+    try {
+        part();
+        dm.exec("RELEASE SAVEPOINT tolerated");
+        return true;
+    } catch (const DbError&) {
+        // An inner DbTransaction of the part marked the outer one failed; the part is undone.
+        if (states().contains(&dm))
+            states()[&dm].failed = failedBefore;
+        dm.exec("ROLLBACK TO SAVEPOINT tolerated");
+        dm.exec("RELEASE SAVEPOINT tolerated");
+        return false;
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class TdmLCXS;
 
 // Groups the statements of one bulk operation (an import, a range of rings, a demo club)
@@ -27,3 +29,9 @@ private:
     bool outer_ = false;
     bool done_ = false;
 };
+
+// Runs a part of the current transaction whose failure the operation goes on without (a
+// statement whose error is ignored): when part throws DbError, its changes are undone
+// (a savepoint) and the rest of the transaction stays; returns false then. Call it inside a
+// DbTransaction. A failure to undo the part is thrown, failing the whole transaction.
+bool runTolerated(TdmLCXS& dm, const std::function<void()>& part);

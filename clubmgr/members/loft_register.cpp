@@ -1,6 +1,5 @@
 #include "loft_register.h"
 
-#include "db_error.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "pigeon_codes.h"
@@ -41,18 +40,14 @@ QString deleteLoftQuestion(int pigeonCount)
 
 void deleteLoft(TdmLCXS& dm, const QString& loftNo, bool withPigeons)
 {
-    {
-        DbTransaction tx(dm);
-        if (withPigeons)
-            deleteLoftPigeons(dm, loftNo);
-        deleteLoftRow(dm, loftNo);
-        tx.commit();
-    }
-    try {
-        deleteLoftDistanceRows(dm, loftNo);
-    } catch (const DbError&) {
-        // The loft is gone either way; a stale distance row shows an empty name.
-    }
+    // One transaction: a failure (or the program stopped) midway leaves the loft, its
+    // pigeons and its distance rows all there.
+    DbTransaction tx(dm);
+    if (withPigeons)
+        deleteLoftPigeons(dm, loftNo);
+    deleteLoftRow(dm, loftNo);
+    deleteLoftDistanceRows(dm, loftNo);
+    tx.commit();
 }
 
 }  // namespace members

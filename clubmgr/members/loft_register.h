@@ -30,8 +30,8 @@ LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now,
 // The question asked before deleting a loft that still has pigeons.
 QString deleteLoftQuestion(int pigeonCount);
 
-// Deletes the loft row (with its pigeons when withPigeons) and then its distance rows,
-// whose failure is ignored. Clocks and race entries stay. Throws DbError.
+// Deletes the loft's pigeons (when withPigeons), its row and its distance rows, all or
+// nothing. Clocks and race entries stay. Throws DbError, having deleted nothing.
 void deleteLoft(TdmLCXS& dm, const QString& loftNo, bool withPigeons);
 
 }  // namespace members

@@ -58,18 +58,15 @@ SaveOutcome SaveRace(TdmLCXS& dm, const RaceForm& form, const QDateTime& now) {
 }
 
 void DeleteRace(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate) {
+    // One transaction: a failure midway (or the program stopped) leaves the race, its sun
+    // table and its entries all there, never entries without their race.
+    DbTransaction tx(dm);
     // Locked results keep their race: refused before anything is deleted.
     entryaudit::requireUnlocked(dm, liberCode, liberDate);
     deleteRaceRow(dm, clubId, liberCode, liberDate);
-    // The race is gone once its row is; what belongs to it is cleared as far as possible.
-    try {
-        deleteSunRows(dm, RaceCodeFor(liberCode, liberDate));
-    } catch (const DbError&) {
-    }
-    try {
-        deleteRaceEntries(dm, liberCode, liberDate);
-    } catch (const DbError&) {
-    }
+    deleteSunRows(dm, RaceCodeFor(liberCode, liberDate));
+    deleteRaceEntries(dm, liberCode, liberDate);
+    tx.commit();
 }
 
 void DeleteSite(TdmLCXS& dm, const QString& liberCode) {

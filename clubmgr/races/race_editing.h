@@ -40,8 +40,8 @@ bool IsBlankCoordinate(const QString& maskText);
 // New race (and new site) or update of the race with this code on this date; all or nothing.
 SaveOutcome SaveRace(TdmLCXS& dm, const RaceForm& form, const QDateTime& now);
 
-// Deletes the race row, its sun table and its entries. Clock times, the site and the
-// site's distances stay.
+// Deletes the race row, its sun table and its entries, all or nothing (a DbError leaves
+// them all). Clock times, the site and the site's distances stay.
 void DeleteRace(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate);
 
 // Deletes the site and its distance rows; races keep their copy of its name and position.
