@@ -55,7 +55,9 @@ void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load)
     // One transaction: the clock's rows are recorded together or not at all.
     DbTransaction transaction(dm);
     // The clock identity on the entries is a convenience: its failure is undone, the load itself stands.
-    runTolerated(dm, [&] { clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo); });
+    runTolerated(dm, [&] {
+        clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo);
+    });
     clockq::recordRaceClockLoad(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, load.deviceNo, load.loaded);
     clockq::recordLoftClock(dm, v.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
     transaction.commit();
