@@ -9,6 +9,7 @@
 #include "flight_math.h"
 #include "progress_box.h"
 #include "prompter.h"
+#include "race_entry_audit.h"
 #include "report_inputs.h"
 
 #include <QApplication>
@@ -93,8 +94,16 @@ void UploadPage::ClockUPLTimer1Timer()
 {
     if (reading_)
         return; // the clock is still at the last tick
-    reading_ = true;
     ClockOpValues &v = s_.values;
+    // A locked race's results cannot change: the clock is not read (nor its race closed).
+    try {
+        entryaudit::requireUnlocked(*s_.context.dm, v.CurLiberCode, v.CurLiberDate);
+    } catch (const DbError &e) {
+        ClockUPLTimer1->stop();
+        s_.context.prompter->error(e.message());
+        return;
+    }
+    reading_ = true;
     ReadRequest request{RaceIdentifier(v.CurRaceCode).toLatin1(), v.CurLoftNo, v.LastSiteId};
     auto *progress = new ProgressBox(*s_.clock, QStringLiteral("record"), this);
     s_.clock->readOut(std::move(request), [this, progress, asked = RaceChoice::of(v)](ReadOutcome read) {

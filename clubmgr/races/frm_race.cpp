@@ -78,7 +78,7 @@ QString& TfrmRace::sortText() {
 
 TfrmRace::TfrmRace(const ClubContext& context, QWidget* parent)
     : QWidget(parent), context_(context),
-      viewer_([](const reports::TReportForm& r, QWidget* p) { r.preview(p); }) {
+      viewer_([](const reports::TReportForm& r, QWidget* p) { return r.preview(p); }) {
     setObjectName(QStringLiteral("frmRace"));
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Race Points"), this);

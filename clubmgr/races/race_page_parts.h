@@ -32,8 +32,8 @@ struct SelectedRace {
     QTime liberTime;
 };
 
-// Shows a printout; the page's default opens the modal preview.
-using ReportViewer = std::function<void(const reports::TReportForm& report, QWidget* parent)>;
+// Shows a printout; the page's default opens the modal preview. True when it was printed.
+using ReportViewer = std::function<bool(const reports::TReportForm& report, QWidget* parent)>;
 
 struct GridColumn {
     QString title;

@@ -3,6 +3,7 @@
 #include "dm_lcxs.h"
 #include "flight_math.h"
 #include "prompter.h"
+#include "race_lock.h"
 #include "race_printouts.h"
 #include "report_sources.h"
 #include "result_export.h"
@@ -178,7 +179,14 @@ void ResultPanel::print() {
         in.rows.append(row);
     }
     const reports::TfrmPrtRaceResult report(in);
-    if (viewer_) viewer_(report, this);
+    if (!viewer_ || !viewer_(report, this)) return;
+    // Printed: the official result, locked when the club chose so on the Setup page.
+    try {
+        if (federation::LockWhenOfficial(*context_.dm, race_.liberCode, race_.liberDate))
+            context_.prompter->message(QStringLiteral("The results of this race are locked (printed as official)."));
+    } catch (const DbError& e) {
+        context_.prompter->error(e.message());
+    }
 }
 
 void ResultPanel::exportResult() {

@@ -12,7 +12,7 @@ QStringList ClubAddress::lines() const
     return out;
 }
 
-void TReportForm::preview(QWidget* parent) const { previewReport(document(), parent); }
+bool TReportForm::preview(QWidget* parent) const { return previewReport(document(), parent); }
 
 bool TReportForm::writePdf(const QString& path, QString* error) const
 {

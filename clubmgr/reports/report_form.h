@@ -30,8 +30,8 @@ public:
 
     virtual ReportDocument document() const = 0;
 
-    // Modal print preview; returns when the user closes it.
-    void preview(QWidget* parent) const;
+    // Modal print preview; returns when the user closes it, true when it was printed.
+    bool preview(QWidget* parent) const;
     bool writePdf(const QString& path, QString* error = nullptr) const;
     int pageCount() const;
 };

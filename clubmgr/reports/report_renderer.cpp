@@ -566,7 +566,7 @@ bool writeReportPdf(const ReportDocument& doc, const QString& path, QString* err
     return true;
 }
 
-void previewReport(const ReportDocument& doc, QWidget* parent)
+bool previewReport(const ReportDocument& doc, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -578,7 +578,8 @@ void previewReport(const ReportDocument& doc, QWidget* parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&doc](QPrinter* p) { paintReport(doc, p); });
     dialog.resize(900, 1000);
-    dialog.exec();
+    // The preview accepts itself once it has printed; closing it rejects.
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace club::reports

@@ -26,7 +26,7 @@ int countPages(const ReportDocument& doc);
 bool writeReportPdf(const ReportDocument& doc, const QString& path, QString* error = nullptr);
 
 // Opens the modal print preview, from which the user prints or saves a PDF. Returns when
-// the preview is closed.
-void previewReport(const ReportDocument& doc, QWidget* parent);
+// the preview is closed: true when the user printed from it.
+bool previewReport(const ReportDocument& doc, QWidget* parent);
 
 }  // namespace club::reports

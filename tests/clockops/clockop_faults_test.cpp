@@ -2,6 +2,7 @@
 // half-written, no wait beyond the link time-outs, and a window that still works.
 
 #include "race_night.h"
+#include "race_locks.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -71,6 +72,24 @@ TEST_F(ClockFaults, ClockUnpluggedDuringReadOutWritesNothingAndEndsWithinTheTime
     readBack();
     EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
     EXPECT_EQ(results(), 6);
+}
+
+// A race whose results are locked is not read: the clock keeps its race open and its records.
+TEST_F(ClockFaults, LockedRaceIsNotReadAndTheClockKeepsItsRace)
+{
+    loadBert();
+    arrive(2, "2026-08-19T10:00:00", 0x32);
+    lockq::insertRaceLock(club->dm(), {"AB12", QDate(2026, 8, 19), QDateTime(QDate(2026, 8, 19), QTime(18, 0)), "anna",
+                                       "printed as official"});
+    const uint64_t asked = clock->requests();
+    club->prompter().clear();
+    readBack();
+    ASSERT_EQ(club->prompter().errors().size(), 1);
+    EXPECT_TRUE(club->prompter().errors()[0].contains("are locked")) << club->prompter().errors()[0].toStdString();
+    EXPECT_EQ(clock->requests(), asked);
+    EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
+    EXPECT_EQ(written(), 0);
+    EXPECT_EQ(control(*clock, "status", {}), "race=AB120819 state=3 records=1 tags=6");
 }
 
 TEST_F(ClockFaults, DamagedAnswersEndTheStepWithItsMessage)

@@ -128,7 +128,10 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     // ---- Races page: the result list with positions and speeds, and its printout.
     races = qobject_cast<TfrmRace *>(window->openPage(PageKind::Races));
     ASSERT_NE(races, nullptr);
-    races->setReportViewer([this](const club::reports::TReportForm &report, QWidget *) { keep(report); });
+    races->setReportViewer([this](const club::reports::TReportForm &report, QWidget *) {
+        keep(report);
+        return false;
+    });
     QTableView *raceList = races->raceGrid().view;
     int row = -1;
     for (int r = 0; r < raceList->model()->rowCount(); ++r)

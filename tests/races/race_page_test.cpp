@@ -1,9 +1,11 @@
 // The Races page on real widgets (offscreen) over a temporary club, with a scripted
 // Prompter: what the secretary clicks and types, and what lands in the database.
+#include "club_options.h"
 #include "demo_club.h"
 #include "distance_panel.h"
 #include "frm_race.h"
 #include "other_clock_panel.h"
+#include "race_locks.h"
 #include "race_printouts.h"
 #include "race_queries.h"
 #include "result_panel.h"
@@ -55,7 +57,10 @@ protected:
         page = std::make_unique<TfrmRace>(club.context());
         page->resize(1100, 700);
         page->show();
-        page->setReportViewer([this](const reports::TReportForm& r, QWidget*) { printed.append(r.document()); });
+        page->setReportViewer([this](const reports::TReportForm& r, QWidget*) {
+            printed.append(r.document());
+            return printAnswer;
+        });
     }
     template <class T> T* find(const char* name) {
         T* w = page->findChild<T*>(QLatin1String(name));
@@ -83,6 +88,7 @@ protected:
     TempClub club;
     std::unique_ptr<TfrmRace> page;
     QList<reports::ReportDocument> printed;
+    bool printAnswer = false;  // what the viewer says: printed or only looked at
 };
 
 TEST_F(RacePage, ShowingThePage) {
@@ -313,6 +319,18 @@ TEST_F(RacePage, ResultPanelExportPrintAndRecalculation) {
     EXPECT_FALSE(find<QGroupBox>("grpRecaculate")->isVisible());
     EXPECT_EQ(grid.model->item(0, 4)->text(), "3:43:9");
     EXPECT_EQ(findRace(dm(), "AB12", kAug19)->liberTime, QTime(6, 30));
+
+    // With "Lock results when printed as official": a preview closed without printing
+    // locks nothing, a printed result locks the race.
+    clubopt::setLockOnOfficial(dm(), true);
+    prompter().clear();
+    click("btnResultPrint");
+    EXPECT_FALSE(lockq::findRaceLock(dm(), "AB12", kAug19));
+    printAnswer = true;
+    click("btnResultPrint");
+    EXPECT_EQ(prompter().messages(), QStringList{"The results of this race are locked (printed as official)."});
+    ASSERT_TRUE(lockq::findRaceLock(dm(), "AB12", kAug19));
+    EXPECT_EQ(lockq::findRaceLock(dm(), "AB12", kAug19)->reason, "printed as official");
 }
 
 TEST_F(RacePage, SunTableOtherClockAndSorting) {

@@ -85,7 +85,7 @@ TEST(Screens, RacesPage)
     auto *pagePtr = new TfrmRace(club.context());
     TfrmRace &page = *pagePtr;
     hostLayout->addWidget(pagePtr);
-    page.setReportViewer([](const club::reports::TReportForm &, QWidget *) {});
+    page.setReportViewer([](const club::reports::TReportForm &, QWidget *) { return false; });
     host.resize(kW, kH);
     host.show();
     save(&page, "race-01-list");
