@@ -18,6 +18,7 @@
 //                                        rank the race with other clubs' (docs/federation.md)
 //   clubmgr --lock-results | --unlock-results REASON  --race CODE    (docs/federation.md)
 #include "club_pages.h"
+#include "command_line.h"
 #include "club_start.h"
 #include "demo_devices.h"
 #include "club_ini.h"
@@ -43,13 +44,12 @@ namespace {
 // in scripts.
 bool runsWithoutScreen(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"--init-db", "--copy-to", "--help", "-h", "--version", "-v"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-        if (std::strncmp(argv[i], "--lock-results", 14) == 0 || std::strncmp(argv[i], "--unlock-results", 16) == 0)
+    for (const char* option : {"init-db", "copy-to", "help", "version", "lock-results", "unlock-results"})
+        if (club::cli::argGiven(argc, argv, option))
             return true;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "-v") == 0)
+            return true;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "combine_command.h"
 
+#include "command_line.h"
 #include "combine_workflow.h"
 #include "combined_export.h"
 #include "db_error.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QTextStream>
 
-#include <cstring>
 
 namespace club::federation {
 namespace {
@@ -33,15 +33,8 @@ const QCommandLineOption& xlsxOption()
     return o;
 }
 
-// Relative paths mean the caller's folder; the program moves into the club folder first.
-QString& startFolder()
-{
-    static QString folder;
-    return folder;
-}
-QString fromStart(const QString& path) { return QDir(startFolder()).absoluteFilePath(path); }
-
-void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+using cli::fromStartFolder;
+using cli::printError;
 
 }  // namespace
 
@@ -50,66 +43,60 @@ void addCombineOptions(QCommandLineParser& parser)
     parser.addOptions({combineOption(), xlsxOption()});
     parser.addPositionalArgument(QStringLiteral("OTHER"), QStringLiteral("With --combine: further club folders."),
                                  QStringLiteral("[OTHER...]"));
-    startFolder() = QDir::currentPath();
+    cli::rememberStartFolder();
 }
 
 bool combineRequested(const QCommandLineParser& parser) { return parser.isSet(combineOption()); }
 
 bool combineWritesFile(int argc, char* argv[])
 {
-    bool combine = false, file = false;
-    for (int i = 1; i < argc; ++i) {
-        combine = combine || std::strcmp(argv[i], "--combine") == 0 || std::strncmp(argv[i], "--combine=", 10) == 0;
-        file = file || std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0 ||
-               std::strcmp(argv[i], "--xlsx") == 0 || std::strncmp(argv[i], "--xlsx=", 7) == 0;
-    }
-    return combine && file;
+    return cli::argGiven(argc, argv, "combine") && (cli::argGiven(argc, argv, "pdf") || cli::argGiven(argc, argv, "xlsx"));
 }
 
 int runCombineCommand(const QCommandLineParser& parser, TdmLCXS& dm, const QString& clubDir)
 {
     const QString raceText = parser.value(QStringLiteral("race")).trimmed();
     if (raceText.isEmpty()) {
-        complain(QStringLiteral("--combine needs --race CODE."));
+        printError(QStringLiteral("--combine needs --race CODE."));
         return 2;
     }
     if (parser.isSet(QStringLiteral("report"))) {
-        complain(QStringLiteral("--combine prints the combined result; it does not go with --report."));
+        printError(QStringLiteral("--combine prints the combined result; it does not go with --report."));
         return 2;
     }
     QStringList others;
     for (const QString& f : parser.values(combineOption()) + parser.positionalArguments())
-        others.append(fromStart(f));
+        others.append(fromStartFolder(f));
     try {
         const auto race = reportq::raceByCode(dm, reports::raceCodeFromText(raceText));
         if (!race) {
-            complain(QStringLiteral("No race with the code %1 in this club.").arg(raceText));
+            printError(QStringLiteral("No race with the code %1 in this club.").arg(raceText));
             return 1;
         }
         const CombineOutcome outcome = CombineWithFolders(dm, clubDir, others, race->liberCode, race->liberDate);
         if (!outcome.ok) {
-            complain(outcome.error);
+            printError(outcome.error);
             return 1;
         }
         if (parser.isSet(xlsxOption())) {
             QString error;
-            if (!ExportCombinedResult(fromStart(parser.value(xlsxOption())), outcome.result, &error)) {
-                complain(error);
+            if (!ExportCombinedResult(fromStartFolder(parser.value(xlsxOption())), outcome.result, &error)) {
+                printError(error);
                 return 1;
             }
         }
         const reports::TfrmPrtCombined report(CombinedPrintInput(dm, outcome.result));
         if (parser.isSet(QStringLiteral("pdf"))) {
             QString error;
-            if (!report.writePdf(fromStart(parser.value(QStringLiteral("pdf"))), &error)) {
-                complain(error);
+            if (!report.writePdf(fromStartFolder(parser.value(QStringLiteral("pdf"))), &error)) {
+                printError(error);
                 return 1;
             }
         } else if (!parser.isSet(xlsxOption())) {
             report.preview(nullptr);
         }
     } catch (const DbError& e) {
-        complain(e.message());
+        printError(e.message());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "lock_command.h"
 
+#include "command_line.h"
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "race_lock.h"
@@ -80,7 +81,7 @@ void lockAfterOfficialReport(const QCommandLineParser& parser, TdmLCXS& dm)
                                        .arg(race->raceCode.isEmpty() ? race->liberCode : race->raceCode)
                                 << Qt::endl;
     } catch (const DbError& e) {
-        QTextStream(stderr) << e.message() << Qt::endl;
+        cli::printError(e.message());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "report_command.h"
 
+#include "command_line.h"
 #include "db_error.h"
 #include "race_option.h"
 #include "report_sources.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QTextStream>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -53,15 +53,7 @@ const QCommandLineOption& pdfOption()
     return o;
 }
 
-// The folder the program was started in: the program moves into the club folder before
-// the report is made, and a relative --pdf path means the caller's folder.
-QString& startFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+using cli::printError;
 
 // What a report needs besides the database: a race, a loft, or both.
 struct Command {
@@ -124,19 +116,14 @@ QStringList reportCommandNames()
 void addReportOptions(QCommandLineParser& parser)
 {
     parser.addOptions({reportOption(), raceOption(), loftOption(), deviceOption(), pdfOption()});
-    startFolder() = QDir::currentPath();
+    cli::rememberStartFolder();
 }
 
 bool reportRequested(const QCommandLineParser& parser) { return parser.isSet(reportOption()); }
 
 bool reportCommandInArgs(int argc, char* argv[])
 {
-    bool report = false, pdf = false;
-    for (int i = 1; i < argc; ++i) {
-        report = report || std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0;
-        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0;
-    }
-    return report && pdf;
+    return cli::argGiven(argc, argv, "report") && cli::argGiven(argc, argv, "pdf");
 }
 
 int runReportCommand(const QCommandLineParser& parser, TdmLCXS& dm)
@@ -144,41 +131,41 @@ int runReportCommand(const QCommandLineParser& parser, TdmLCXS& dm)
     const QString name = parser.value(reportOption()).trimmed().toLower();
     const auto it = commands().constFind(name);
     if (it == commands().constEnd()) {
-        complain(QStringLiteral("Unknown report \"%1\" (use %2).").arg(name, reportCommandNames().join(", ")));
+        printError(QStringLiteral("Unknown report \"%1\" (use %2).").arg(name, reportCommandNames().join(", ")));
         return 2;
     }
     QString race;
     // Loft numbers are stored in upper case, as the Member page types them.
     const QString loft = parser.value(loftOption()).trimmed().toUpper();
     if (it->needsRace && parser.value(raceOption()).trimmed().isEmpty()) {
-        complain(QStringLiteral("The report %1 needs --race CODE.").arg(name));
+        printError(QStringLiteral("The report %1 needs --race CODE.").arg(name));
         return 2;
     }
     if (it->needsRace) {
         QString error;
         if (!parseRaceOption(parser.value(raceOption()), &race, &error)) {
-            complain(error);
+            printError(error);
             return 2;
         }
     }
     if (it->needsLoft && loft.isEmpty()) {
-        complain(QStringLiteral("The report %1 needs --loft LOFTNO.").arg(name));
+        printError(QStringLiteral("The report %1 needs --loft LOFTNO.").arg(name));
         return 2;
     }
     std::unique_ptr<TReportForm> report;
     try {
         report = it->make(dm, race, loft, parser.value(deviceOption()).trimmed());
     } catch (const DbError& e) {
-        complain(e.message());
+        printError(e.message());
         return 1;
     }
     if (!report) {
         if (it->needsRace && it->needsLoft)
-            complain(QStringLiteral("No race %1 with loft %2 in this club.").arg(race, loft));
+            printError(QStringLiteral("No race %1 with loft %2 in this club.").arg(race, loft));
         else if (it->needsRace)
-            complain(QStringLiteral("No race with the code %1 in this club.").arg(race));
+            printError(QStringLiteral("No race with the code %1 in this club.").arg(race));
         else
-            complain(QStringLiteral("No loft with the number %1 in this club.").arg(loft));
+            printError(QStringLiteral("No loft with the number %1 in this club.").arg(loft));
         return 1;
     }
     if (!parser.isSet(pdfOption())) {
@@ -186,9 +173,8 @@ int runReportCommand(const QCommandLineParser& parser, TdmLCXS& dm)
         return 0;
     }
     QString error;
-    const QString base = startFolder().isEmpty() ? QDir::currentPath() : startFolder();
-    if (!report->writePdf(QDir(base).absoluteFilePath(parser.value(pdfOption())), &error)) {
-        complain(error);
+    if (!report->writePdf(cli::fromStartFolder(parser.value(pdfOption())), &error)) {
+        printError(error);
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "web_command.h"
 
+#include "command_line.h"
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "live_server.h"
@@ -10,7 +11,6 @@
 #include <QTextStream>
 
 #include <csignal>
-#include <cstring>
 #include <pthread.h>
 #include <thread>
 
@@ -46,19 +46,13 @@ const QCommandLineOption& portOption()
     return o;
 }
 
-QString& startFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-void say(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+using cli::printError;
 
 bool readOnlySettings(ConnectionSettings* settings)
 {
     QString reason;
     if (!readUdlFile(QStringLiteral("LCXS.udl"), settings, &reason)) {
-        say(QStringLiteral("Cannot open the club database: %1.").arg(reason));
+        printError(QStringLiteral("Cannot open the club database: %1.").arg(reason));
         return false;
     }
     settings->readOnly = true;
@@ -71,21 +65,21 @@ int publish(const QCommandLineParser& parser)
     if (!readOnlySettings(&settings)) return 1;
     TdmLCXS dm(settings);
     if (!dm.isOpen()) {
-        say(dm.openError());
+        printError(dm.openError());
         return 1;
     }
-    const QString out = QDir(startFolder()).absoluteFilePath(parser.value(publishOption()));
+    const QString out = cli::fromStartFolder(parser.value(publishOption()));
     try {
         const PublishOutcome o = publishSite(dm, out, parser.value(QStringLiteral("race")));
         if (!o.ok) {
-            say(o.error);
+            printError(o.error);
             return 1;
         }
         QTextStream(stdout) << QStringLiteral("Published %1 race(s) to %2").arg(o.races).arg(QDir::toNativeSeparators(out))
                             << Qt::endl;
         return 0;
     } catch (const DbError& e) {
-        say(QStringLiteral("The site was not published: %1").arg(e.message()));
+        printError(QStringLiteral("The site was not published: %1").arg(e.message()));
         return 1;
     }
 }
@@ -96,7 +90,7 @@ int serve(const QCommandLineParser& parser)
     bool ok = true;
     const int port = parser.isSet(portOption()) ? parser.value(portOption()).toInt(&ok) : 8080;
     if (!ok || port < 0 || port > 65535) {
-        say(QStringLiteral("--port takes a number from 0 to 65535."));
+        printError(QStringLiteral("--port takes a number from 0 to 65535."));
         return 2;
     }
     ConnectionSettings settings;
@@ -105,7 +99,7 @@ int serve(const QCommandLineParser& parser)
         // Say now, not on the first request, when the database cannot be opened at all.
         TdmLCXS probe(settings);
         if (!probe.isOpen()) {
-            say(probe.openError());
+            printError(probe.openError());
             return 1;
         }
     }
@@ -120,7 +114,7 @@ int serve(const QCommandLineParser& parser)
     QString error;
     const int bound = server.bind(address, port, &error);
     if (bound < 0) {
-        say(error);
+        printError(error);
         return 1;
     }
     const QString shown = address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address;
@@ -131,7 +125,7 @@ int serve(const QCommandLineParser& parser)
                                .arg(bound)
                         << Qt::endl;
     if (!loopback)
-        say(QStringLiteral("Note: every computer that can reach %1 can read the results.").arg(address));
+        printError(QStringLiteral("Note: every computer that can reach %1 can read the results.").arg(address));
     std::thread listener([&server] { server.run(); });
     int received = 0;
     sigwait(&ending, &received);
@@ -145,7 +139,7 @@ int serve(const QCommandLineParser& parser)
 
 void addWebOptions(QCommandLineParser& parser)
 {
-    startFolder() = QDir::currentPath();
+    cli::rememberStartFolder();
     parser.addOptions({publishOption(), serveOption(), bindOption(), portOption()});
 }
 
@@ -156,17 +150,13 @@ bool webRequested(const QCommandLineParser& parser)
 
 bool webCommandInArgs(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--serve") == 0 || std::strcmp(argv[i], "--publish") == 0 ||
-            std::strncmp(argv[i], "--publish=", 10) == 0)
-            return true;
-    return false;
+    return cli::argGiven(argc, argv, "serve") || cli::argGiven(argc, argv, "publish");
 }
 
 int runWebCommand(const QCommandLineParser& parser)
 {
     if (parser.isSet(publishOption()) && parser.isSet(serveOption())) {
-        say(QStringLiteral("--publish and --serve are separate commands; give one of them."));
+        printError(QStringLiteral("--publish and --serve are separate commands; give one of them."));
         return 2;
     }
     return parser.isSet(publishOption()) ? publish(parser) : serve(parser);
