@@ -51,30 +51,42 @@ bool readRelationships(const Package& pkg, const QString& part, const QStringLis
     return xml.finish(error);
 }
 
+// Walks what lies inside the element the reader stands on, to its end tag. `child` sees
+// each start tag inside and either consumes that element (reads or skips it to its end)
+// and returns true, or returns false to walk into it too. False when the part ends early.
+template <class Child>
+bool walkChildren(XmlPart& xml, Child child)
+{
+    int depth = 1;
+    while (depth > 0) {
+        const auto token = xml.next();
+        if (token == QXmlStreamReader::Invalid)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement && !child(xml.reader().name()))
+            ++depth;
+    }
+    return true;
+}
+
 // Text of a string item (<si> or <is>): its <t>, or the <t> of every run; phonetic
 // guides (<rPh>) are not part of the value. The reader stands on the item's start.
 QString readStringItem(XmlPart& xml)
 {
     QString text;
-    int depth = 1;
-    while (depth > 0) {
-        const auto token = xml.next();
-        if (token == QXmlStreamReader::Invalid)
-            break;
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement) {
-            const auto name = xml.reader().name();
-            if (name == QLatin1String("rPh")) {
-                xml.skipElement();
-            } else if (name == QLatin1String("t")) {
-                const QString piece = xml.elementText(kMaxCellChars);
-                text += QStringView(piece).left(std::max<qsizetype>(0, kMaxCellChars - text.size()));
-            } else {
-                ++depth;  // a run <r>: its <t> counts
-            }
+    walkChildren(xml, [&](QStringView name) {
+        if (name == QLatin1String("rPh")) {
+            xml.skipElement();
+            return true;
         }
-    }
+        if (name == QLatin1String("t")) {
+            const QString piece = xml.elementText(kMaxCellChars);
+            text += QStringView(piece).left(std::max<qsizetype>(0, kMaxCellChars - text.size()));
+            return true;
+        }
+        return false;  // a run <r>: its <t> counts
+    });
     return text;
 }
 
@@ -243,26 +255,20 @@ private:
 
         QString value;
         bool haveValue = false;
-        int depth = 1;
-        while (depth > 0) {
-            const auto token = m_xml.next();
-            if (token == QXmlStreamReader::Invalid)
-                return;
-            if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (token == QXmlStreamReader::StartElement) {
-                const auto name = m_xml.reader().name();
-                if (name == QLatin1String("v")) {
-                    value = m_xml.elementText(kMaxCellChars);
-                    haveValue = true;
-                } else if (name == QLatin1String("is")) {
-                    value = readStringItem(m_xml);
-                    haveValue = true;
-                } else {
-                    m_xml.skipElement();  // <f> formulas and extensions
-                }
+        const bool whole = walkChildren(m_xml, [&](QStringView name) {
+            if (name == QLatin1String("v")) {
+                value = m_xml.elementText(kMaxCellChars);
+                haveValue = true;
+            } else if (name == QLatin1String("is")) {
+                value = readStringItem(m_xml);
+                haveValue = true;
+            } else {
+                m_xml.skipElement();  // <f> formulas and extensions
             }
-        }
+            return true;
+        });
+        if (!whole)
+            return;
         if (!haveValue)
             return;
         const bool kept = column < m_limits.columns || row < m_limits.headerRows;
