@@ -246,13 +246,3 @@ void BM_WindowLatencyWhileReaderSilent(benchmark::State &state)
 BENCHMARK(BM_WindowLatencyWhileReaderSilent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

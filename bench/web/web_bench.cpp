@@ -134,12 +134,3 @@ void BM_LiveResultPageOverHttp(benchmark::State& state)
 BENCHMARK(BM_LiveResultPageOverHttp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
