@@ -20,6 +20,16 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
+// "The column still holds what was read", for an update that only applies then. The page
+// reads a NULL as empty text, so NULL and '' count as the same value.
+QString unchanged(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << QStringLiteral("COALESCE(%1, '') = ?").arg(c);
+    return parts.join(QStringLiteral(" AND "));
+}
+
 QString str(const QSqlQuery& q, int i)
 {
     return q.value(i).toString();
@@ -115,13 +125,22 @@ void insertLoft(TdmLCXS& dm, const LoftRow& l, const QDateTime& now)
              text(l.postCode), text(l.phoneNo), text(l.loftLon), text(l.loftLat), text(l.notes), now});
 }
 
-void updateLoft(TdmLCXS& dm, const LoftRow& l, const QDateTime& now)
+bool updateLoft(TdmLCXS& dm, const LoftRow& l, const LoftRow& r, const QDateTime& now)
 {
-    dm.exec(QStringLiteral("UPDATE LCX_LoftData SET AssociationCode = ?, LoftName = ?, Street = ?, City = ?, "
-                           "PostCode = ?, PhoneNo = ?, LoftLon = ?, LoftLat = ?, Notes = ?, UpdateTime = ? "
-                           "WHERE LoftNo = ?"),
-            {text(l.associationCode), text(l.loftName), text(l.street), text(l.city), text(l.postCode),
-             text(l.phoneNo), text(l.loftLon), text(l.loftLat), text(l.notes), now, text(l.loftNo)});
+    // The check sits in the statement itself: on PostgreSQL a save waiting for another
+    // seat's row lock sees that seat's values once it gets the row.
+    static const QString sql =
+        QStringLiteral("UPDATE LCX_LoftData SET AssociationCode = ?, LoftName = ?, Street = ?, City = ?, "
+                       "PostCode = ?, PhoneNo = ?, LoftLon = ?, LoftLat = ?, Notes = ?, UpdateTime = ? "
+                       "WHERE LoftNo = ? AND ")
+        + unchanged({"AssociationCode", "LoftName", "Street", "City", "PostCode", "PhoneNo", "LoftLon", "LoftLat",
+                     "Notes"});
+    return dm.execute(sql, {text(l.associationCode), text(l.loftName), text(l.street), text(l.city),
+                            text(l.postCode), text(l.phoneNo), text(l.loftLon), text(l.loftLat), text(l.notes), now,
+                            text(l.loftNo), text(r.associationCode), text(r.loftName), text(r.street),
+                            text(r.city), text(r.postCode), text(r.phoneNo), text(r.loftLon), text(r.loftLat),
+                            text(r.notes)})
+           > 0;
 }
 
 int deleteLoftRow(TdmLCXS& dm, const QString& loftNo)
@@ -199,12 +218,22 @@ void insertPigeon(TdmLCXS& dm, const NewPigeon& p, const QDateTime& now)
              textOrNull(p.eRing), true, now.date(), now});
 }
 
-void updatePigeonDetails(TdmLCXS& dm, const QString& pRingNo, const QString& sex, const QString& colorType,
-                         const QString& comment, const QString& team, const QDateTime& now)
+PigeonDetails detailsOf(const PigeonRow& p)
 {
-    dm.exec(QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Comment = ?, Updatetime = ?, Team = ? "
-                           "WHERE PRingNo = ?"),
-            {text(sex), text(colorType), text(comment), now, text(team), text(pRingNo)});
+    return PigeonDetails{p.sex, p.colorType, p.comment, p.team};
+}
+
+bool updatePigeonDetails(TdmLCXS& dm, const QString& pRingNo, const PigeonDetails& d,
+                         const std::optional<PigeonDetails>& asRead, const QDateTime& now)
+{
+    QString sql = QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Comment = ?, Updatetime = ?, "
+                                 "Team = ? WHERE PRingNo = ?");
+    QVariantList params{text(d.sex), text(d.colorType), text(d.comment), now, text(d.team), text(pRingNo)};
+    if (asRead) {
+        sql += QStringLiteral(" AND ") + unchanged({"Sex", "ColorType", "Comment", "Team"});
+        params << text(asRead->sex) << text(asRead->colorType) << text(asRead->comment) << text(asRead->team);
+    }
+    return dm.execute(sql, params) > 0;
 }
 
 int deletePigeon(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo)

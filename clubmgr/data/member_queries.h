@@ -49,8 +49,10 @@ bool loftNameExists(TdmLCXS& dm, const QString& loftName);
 // The name of the loft with this number; empty when there is none.
 QString loftNameOf(TdmLCXS& dm, const QString& loftNo);
 void insertLoft(TdmLCXS& dm, const LoftRow& loft, const QDateTime& now);
-// Updates every field of the loft with loft.loftNo but the number itself.
-void updateLoft(TdmLCXS& dm, const LoftRow& loft, const QDateTime& now);
+// Updates every field of the loft with loft.loftNo but the number itself, only while the
+// stored row still holds the values of asRead (the row as the form read it). False, with
+// nothing changed, when another seat changed or deleted the loft since.
+bool updateLoft(TdmLCXS& dm, const LoftRow& loft, const LoftRow& asRead, const QDateTime& now);
 int deleteLoftRow(TdmLCXS& dm, const QString& loftNo);
 
 // The association code of the club's settings row; empty when there is none.
@@ -106,9 +108,19 @@ struct NewPigeon {
     QString eRing;
 };
 void insertPigeon(TdmLCXS& dm, const NewPigeon& pigeon, const QDateTime& now);
-// What the ring panel may change of a pigeon: sex, colour, comment and team.
-void updatePigeonDetails(TdmLCXS& dm, const QString& pRingNo, const QString& sex, const QString& colorType,
-                         const QString& comment, const QString& team, const QDateTime& now);
+// What the ring panel may change of a pigeon.
+struct PigeonDetails {
+    QString sex;
+    QString colorType;
+    QString comment;
+    QString team;
+};
+PigeonDetails detailsOf(const PigeonRow& pigeon);
+// Writes the details of the pigeon(s) with this ring number. With asRead (the details as
+// the panel read them) only while the stored row still holds them. False, with nothing
+// changed, when no row was changed: another seat changed or deleted the pigeon since.
+bool updatePigeonDetails(TdmLCXS& dm, const QString& pRingNo, const PigeonDetails& details,
+                         const std::optional<PigeonDetails>& asRead, const QDateTime& now);
 int deletePigeon(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo);
 int deleteLoftPigeons(TdmLCXS& dm, const QString& loftNo);
 

@@ -437,29 +437,44 @@ std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, cons
     return q.value(0).toString();
 }
 
-void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                       const QString& pRingNo, const EntryArrival& a) {
+bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
+                       const QString& pRingNo, const EntryArrival& a,
+                       const std::optional<ArrivalAsRead>& asRead) {
     DbTransaction tx(dm);
     entryaudit::requireUnlocked(dm, liberCode, liberDate);
     QSqlQuery old = dm.exec("SELECT BackTime, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
                             "PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
                             {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
-    const ResultTexts before = old.next() ? ResultTexts{old.value(0), old.value(1), old.value(2), old.value(3)}
-                                          : ResultTexts{};
+    const bool hadEntry = old.next();
+    const ResultTexts before = hadEntry ? ResultTexts{old.value(0), old.value(1), old.value(2), old.value(3)}
+                                        : ResultTexts{};
+    const std::optional<QString> storedBack =
+        hadEntry ? std::optional<QString>(old.value(0).toString()) : std::nullopt;
     old.finish();
+    // Returning without commit leaves nothing written (and an enclosing save uncommitted).
+    if (asRead && storedBack != asRead->backTime) return false;
     entryaudit::record(dm, liberCode, liberDate, entryaudit::kTyped, pRingNo,
                        before.changesTo({a.backTime, a.flyTime, a.flySpeed, a.dist}, true));
-    const int changed = dm.execute(
+    QString update =
         "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, OtherVari = ? WHERE "
-        "LiberCode = ? AND PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
-        {a.backTime, a.flyTime, a.flySpeed, a.dist, a.deviation, liberCode, pRingNo, liberDate,
-         liberDate.addDays(1)});
+        "LiberCode = ? AND PRingNo = ? AND LiberDate >= ? AND LiberDate < ?";
+    QVariantList params{a.backTime, a.flyTime, a.flySpeed, a.dist, a.deviation, liberCode, pRingNo, liberDate,
+                        liberDate.addDays(1)};
+    if (asRead && storedBack) {
+        // Checked again in the statement: on PostgreSQL another seat may have changed the
+        // entry between the read above and this update.
+        update += " AND COALESCE(BackTime, '') = ?";
+        params << (storedBack->isEmpty() ? QVariant(QStringLiteral("")) : QVariant(*storedBack));   // '', not NULL
+    }
+    const int changed = dm.execute(update, params);
+    if (changed == 0 && asRead && hadEntry) return false;
     if (changed == 0)
         dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
                 "FlySpeed, Dist, OtherVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist,
                  a.deviation});
     tx.commit();
+    return true;
 }
 
 }  // namespace raceq

@@ -194,8 +194,15 @@ struct EntryArrival {
     int dist = 0;
     long long deviation = 0;   // kept in OtherVari, applied again by a recalculation
 };
-// Writes the arrival into the pigeon's entry, adding the entry when there is none.
-void writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                       const QString& pRingNo, const EntryArrival& arrival);
+// The pigeon's entry as a page read it (entryBackTime): its BackTime, nullopt without entry.
+struct ArrivalAsRead {
+    std::optional<QString> backTime;
+};
+// Writes the arrival into the pigeon's entry, adding the entry when there is none. With
+// asRead only while the entry is still as read: false, with nothing written, when another
+// seat added, changed or deleted it since.
+bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
+                       const QString& pRingNo, const EntryArrival& arrival,
+                       const std::optional<ArrivalAsRead>& asRead = std::nullopt);
 
 }  // namespace raceq

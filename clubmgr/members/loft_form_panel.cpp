@@ -117,7 +117,7 @@ void LoftFormPanel::startNew(const QString& associationCode)
     mmoNote_->clear();
     edtUnionCode_->setText(associationCode);
     edtSeriesNo_->setEnabled(true);
-    mode_ = LoftSaveMode::NewLoft;
+    editing_.reset();
     edtName_->setFocus();
 }
 
@@ -134,7 +134,7 @@ void LoftFormPanel::startEdit(const LoftRow& loft)
     medtLoftLat_->setText(loft.loftLat);
     mmoNote_->setPlainText(loft.notes);
     edtSeriesNo_->setEnabled(false);
-    mode_ = LoftSaveMode::EditLoft;
+    editing_ = loft;
     edtName_->setFocus();
 }
 
@@ -157,9 +157,11 @@ LoftRow LoftFormPanel::entered() const
 void LoftFormPanel::save()
 {
     try {
-        const LoftSaveResult r = saveLoft(*context_.club.dm, entered(), QDateTime::currentDateTime(), mode_);
+        const LoftSaveResult r = saveLoft(*context_.club.dm, entered(), QDateTime::currentDateTime(), editing_);
         if (!r.saved) {
             context_.club.prompter->message(r.message);
+            if (r.changedElsewhere)
+                showStoredAgain();
             return;
         }
     } catch (const DbError& e) {
@@ -167,6 +169,22 @@ void LoftFormPanel::save()
         return;
     }
     emit saved();
+}
+
+void LoftFormPanel::showStoredAgain()
+{
+    const QString loftNo = editing_ ? editing_->loftNo : QString();
+    std::optional<LoftRow> current;
+    try {
+        current = findLoft(*context_.club.dm, loftNo);
+    } catch (const DbError& e) {
+        context_.club.prompter->error(e.message());
+        return;
+    }
+    if (current)
+        startEdit(*current);
+    else
+        emit loftGone();
 }
 
 }  // namespace members

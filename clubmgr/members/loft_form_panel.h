@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -28,10 +30,16 @@ public:
 signals:
     void saved();
     void cancelled();
+    // The loft being edited was deleted by another seat: the form has nothing left to show.
+    void loftGone();
 
 private:
+    // After a save refused because another seat changed the loft: its stored values.
+    void showStoredAgain();
+
     MemberPageContext context_;
-    LoftSaveMode mode_ = LoftSaveMode::NewLoft;
+    // The loft as read when the form was opened for editing; empty for a new loft.
+    std::optional<LoftRow> editing_;
     QLineEdit* edtName_ = nullptr;
     QLineEdit* edtStreet_ = nullptr;
     QLineEdit* edtToneCity_ = nullptr;

@@ -6,7 +6,7 @@
 
 namespace members {
 
-LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now, LoftSaveMode mode)
+LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now, const std::optional<LoftRow>& editing)
 {
     LoftSaveResult result;
     if (loft.loftNo.isEmpty() || loft.loftName.isEmpty()) {
@@ -16,13 +16,27 @@ LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now, LoftSav
     loft.notes = withoutLineBreaks(loft.notes);
     DbTransaction tx(dm);
     const std::optional<LoftRow> stored = findLoft(dm, loft.loftNo);
-    if (stored && mode == LoftSaveMode::NewLoft) {
-        result.message = QStringLiteral("Loft number %1 already exists (%2) !").arg(loft.loftNo, stored->loftName);
-        return result;
-    }
-    if (stored) {
-        updateLoft(dm, loft, now);
+    if (editing) {
+        if (!stored) {
+            result.changedElsewhere = true;
+            result.message = QStringLiteral("Loft %1 was deleted by another program since you opened it; nothing "
+                                            "was saved.")
+                                 .arg(loft.loftNo);
+            return result;
+        }
+        if (!updateLoft(dm, loft, *editing, now)) {
+            result.changedElsewhere = true;
+            result.message = QStringLiteral("Loft %1 was changed by another program since you opened it; nothing "
+                                            "was saved. Its current values are shown again.")
+                                 .arg(loft.loftNo);
+            return result;
+        }
     } else {
+        if (stored) {
+            result.message =
+                QStringLiteral("Loft number %1 already exists (%2) !").arg(loft.loftNo, stored->loftName);
+            return result;
+        }
         insertLoft(dm, loft, now);
         for (const QString& site : selectSiteCodes(dm))
             insertLoftDistanceRow(dm, site, loft.loftNo);

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class TdmLCXS;
 
 namespace members {
@@ -13,19 +15,20 @@ namespace members {
 struct LoftSaveResult {
     bool saved = false;
     bool inserted = false;  // a new loft; false when an existing one was updated
-    QString message;        // the entry check's message when nothing was saved
+    // Another seat changed or deleted the loft since the form read it: nothing was saved.
+    bool changedElsewhere = false;
+    QString message;        // why nothing was saved
 };
 
-// What the entry form was opened for: AddNew, or editing the loft shown.
-enum class LoftSaveMode { NewLoft, EditLoft };
-
 // Saves the entry form: a loft number and name are required; the notes lose their line
-// breaks. A new loft inserts the loft and one distance row (0, 0) per liberation site; a
-// new loft with a number already in the register is refused, so no member's address or
-// coordinates are overwritten by mistake. Editing updates that loft (and adds no distance
-// rows). Insert and distance rows are written together or not at all. Throws DbError.
+// breaks. A new loft (editing empty) inserts the loft and one distance row (0, 0) per
+// liberation site; a new loft with a number already in the register is refused, so no
+// member's address or coordinates are overwritten by mistake. Editing (editing holds the
+// loft as the form read it) updates that loft only while it still holds those values, so a
+// second seat never silently overwrites the first one's save. Insert and distance rows are
+// written together or not at all. Throws DbError.
 LoftSaveResult saveLoft(TdmLCXS& dm, LoftRow loft, const QDateTime& now,
-                        LoftSaveMode mode = LoftSaveMode::NewLoft);
+                        const std::optional<LoftRow>& editing = std::nullopt);
 
 // The question asked before deleting a loft that still has pigeons.
 QString deleteLoftQuestion(int pigeonCount);

@@ -57,10 +57,12 @@ TfrmMember::TfrmMember(const ClubContext& context, QWidget* parent) : QWidget(pa
         showOnly(pnlClockList_);
         pnlClockList_->open(loftNo, name);
     });
-    connect(pnlNewMember_, &LoftFormPanel::saved, this, [this] {
+    auto listAgain = [this] {
         pnlMem_->reload(false);
         backToList();
-    });
+    };
+    connect(pnlNewMember_, &LoftFormPanel::saved, this, listAgain);
+    connect(pnlNewMember_, &LoftFormPanel::loftGone, this, listAgain);
     connect(pnlNewMember_, &LoftFormPanel::cancelled, this, &TfrmMember::backToList);
 }
 

@@ -25,9 +25,18 @@ PigeonSaveResult savePigeon(TdmLCXS& dm, const QString& loftNo, const PigeonEntr
     const QString comment = withoutLineBreaks(entry.comment);
 
     auto updateSelected = [&] {
-        updatePigeonDetails(dm, selection.ringNo, sex, colour, comment, entry.team, now);
+        const PigeonDetails details{sex, colour, comment, entry.team};
+        if (!updatePigeonDetails(dm, selection.ringNo, details, selection.asRead, now)) {
+            result.changedElsewhere = true;
+            result.ringNo = selection.ringNo;
+            result.error = QStringLiteral("Pigeon %1 was changed by another program since you opened it; nothing "
+                                          "was saved. Its current values are shown again.")
+                               .arg(selection.ringNo);
+            return result;
+        }
         result.ok = true;
         result.updated = true;
+        result.written = details;
         result.ringNo = selection.ringNo;
         return result;
     };

@@ -1,12 +1,15 @@
 #pragma once
 // Saving and deleting pigeons of the ring panel, and the feather colour table.
 
+#include "member_queries.h"
 #include "pigeon_codes.h"
 #include "ring_number.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class TdmLCXS;
 
@@ -30,6 +33,10 @@ struct PigeonSaveResult {
     bool updated = false;  // an existing pigeon was changed
     int inserted = 0;
     QStringList skipped;   // range numbers already taken, not added again
+    // Another seat changed the pigeon since the panel read it: nothing was saved (error says so).
+    bool changedElsewhere = false;
+    // An updated pigeon's details as now stored: the panel's new "as read".
+    std::optional<PigeonDetails> written;
 };
 
 // The selection the ring panel hands in: the pigeon selected in the list (its ring
@@ -37,6 +44,9 @@ struct PigeonSaveResult {
 struct RingSelection {
     QString ringNo;
     bool selectedMode = false;
+    // That pigeon's details as the panel read them; an update applies only while the
+    // stored pigeon still holds them. Empty when the panel has not read it.
+    std::optional<PigeonDetails> asRead;
 };
 
 // Save of the ring panel for the loft whose list is open:

@@ -272,6 +272,7 @@ void RingPanel::selectRing()
         const auto p = findPigeon(*context_.club.dm, loftNo_, ring);
         if (!p)
             return;
+        selectedAsRead_ = detailsOf(*p);
         cbbCountryRingCode_->setEditText(p->rCountry);
         cbbBColour_->setEditText(colourName(p->colorType, colours_));
         cbbSex_->setEditText(p->sex == QLatin1String("H") ? QStringLiteral("Hen") : QStringLiteral("Cock"));
@@ -326,7 +327,9 @@ void RingPanel::save()
     PigeonSaveResult r;
     try {
         // In selected-ring mode the pigeon shown, whatever row the list moved to since.
-        const RingSelection selection{selectedMode_ ? selectedRing_ : grid_.currentKey(), selectedMode_};
+        RingSelection selection{selectedMode_ ? selectedRing_ : grid_.currentKey(), selectedMode_, {}};
+        if (selection.ringNo == selectedRing_)
+            selection.asRead = selectedAsRead_;
         r = savePigeon(*context_.club.dm, loftNo_, entry, colours_, selection, QDateTime::currentDateTime());
     } catch (const DbError& e) {
         context_.club.prompter->error(e.message());
@@ -334,8 +337,15 @@ void RingPanel::save()
     }
     if (!r.error.isEmpty()) {
         context_.club.prompter->message(r.error);
+        if (r.changedElsewhere) {
+            reload();
+            if (grid_.moveToKey(r.ringNo))
+                selectRing();
+        }
         return;
     }
+    if (r.written && r.ringNo == selectedRing_)
+        selectedAsRead_ = r.written;
     reload();
     grid_.moveToKey(r.ringNo);
     edtUpRegNum_->clear();

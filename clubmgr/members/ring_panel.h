@@ -4,9 +4,12 @@
 
 #include "member_grid.h"
 #include "member_page_context.h"
+#include "member_queries.h"
 #include "pigeon_codes.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -56,6 +59,7 @@ private:
     ColourTable colours_;
     bool selectedMode_ = false;
     QString selectedRing_;  // the pigeon the entry area shows in selected-ring mode
+    std::optional<PigeonDetails> selectedAsRead_;  // its details as read when it was selected
 
     MemberGrid grid_;
     QLabel* lblRingSum_ = nullptr;

@@ -37,8 +37,14 @@ OtherClockResult SaveOtherClockArrival(TdmLCXS& dm, const OtherClockInput& in) {
     out.seconds = r.seconds;
     out.flyTime = r.flyTime;
     out.flySpeed = r.flySpeed;
-    writeEntryArrival(dm, in.liberCode, in.liberDate, in.pRingNo,
-                      {in.clubId, out.backTime, out.flyTime, out.flySpeed, out.dist, out.deviation});
+    std::optional<ArrivalAsRead> asRead;
+    if (in.checkAsRead)
+        asRead = ArrivalAsRead{in.backTimeAsRead};
+    if (!writeEntryArrival(dm, in.liberCode, in.liberDate, in.pRingNo,
+                           {in.clubId, out.backTime, out.flyTime, out.flySpeed, out.dist, out.deviation}, asRead)) {
+        out.changedElsewhere = true;
+        return out;   // the transaction rolls the clock-time row back
+    }
     tx.commit();
     return out;
 }

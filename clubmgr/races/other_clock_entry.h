@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class TdmLCXS;
 
 namespace club {
@@ -21,6 +23,10 @@ struct OtherClockInput {
     QDateTime memberCheck;   // C
     QDate arrivalDate;
     QTime arrivalTime;
+    // With checkAsRead nothing is written unless the entry is still as the page read it
+    // (entryBackTime: its BackTime, nullopt when there was no entry).
+    bool checkAsRead = false;
+    std::optional<QString> backTimeAsRead;
 };
 
 struct OtherClockResult {
@@ -30,10 +36,11 @@ struct OtherClockResult {
     QString flyTime;
     double flySpeed = 0;
     int dist = 0;
+    bool changedElsewhere = false;   // another seat changed the entry: nothing was written
 };
 
-// Writes the clock-time row (update or add) and the entry (update or add). Throws DbError
-// when a write fails.
+// Writes the clock-time row (update or add) and the entry (update or add), together or not
+// at all. Throws DbError when a write fails.
 OtherClockResult SaveOtherClockArrival(TdmLCXS& dm, const OtherClockInput& in);
 
 }  // namespace club

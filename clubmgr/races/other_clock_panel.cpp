@@ -213,7 +213,17 @@ void OtherClockPanel::save() {
             !context_.prompter->question(QStringLiteral("%1 already has the arrival %2.\nReplace it with %3?")
                                              .arg(in.pRingNo, *stored, typed)))
             return;
-        SaveOtherClockArrival(*context_.dm, in);
+        in.checkAsRead = true;
+        in.backTimeAsRead = stored;
+        if (SaveOtherClockArrival(*context_.dm, in).changedElsewhere) {
+            context_.prompter->message(
+                QStringLiteral("The arrival of %1 was changed by another program since it was shown; nothing was "
+                               "saved. Its current arrival is shown again.")
+                    .arg(in.pRingNo));
+            reloadList();
+            selectPigeon(in.pRingNo);
+            return;
+        }
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }

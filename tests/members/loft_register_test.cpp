@@ -51,7 +51,7 @@ TEST_P(LoftRegister, KnownLoftNumberUpdatesAndAddsNoDistanceRows)
     ASSERT_TRUE(saveLoft(*dm, newLoft("012", "North"), kNow).saved);
     LoftRow again = newLoft("012", "North Loft");
     again.city = QStringLiteral("Gent");
-    const LoftSaveResult r = saveLoft(*dm, again, kNow.addSecs(60), LoftSaveMode::EditLoft);
+    const LoftSaveResult r = saveLoft(*dm, again, kNow.addSecs(60), findLoft(*dm, "012"));
     ASSERT_TRUE(r.saved);
     EXPECT_FALSE(r.inserted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftData"), 1);
@@ -69,7 +69,7 @@ TEST_P(LoftRegister, NewLoftWithATakenNumberIsRefused)
     LoftRow other = newLoft("012", "Intruder");
     other.street.clear();
     other.loftLon = QStringLiteral("    '  :  .  ");
-    const LoftSaveResult r = saveLoft(*dm, other, kNow.addSecs(60), LoftSaveMode::NewLoft);
+    const LoftSaveResult r = saveLoft(*dm, other, kNow.addSecs(60));
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.message, "Loft number 012 already exists (North) !");
     EXPECT_EQ(findLoft(*dm, "012")->loftName, "North");

@@ -110,6 +110,42 @@ TEST_F(MemberPageTest, EditAndCancel)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftLibPointDist"), 0);  // no distance rows on update
 }
 
+// Another program saves the loft while the form is open: this save is refused with one
+// sentence and the form shows the other program's values; a second save then goes through.
+TEST_F(MemberPageTest, EditOfALoftChangedElsewhereIsReportedNotWrittenOver)
+{
+    addLoft("012", "North");
+    open();
+    choose("rgMem", "Edit Member");
+    type("edtName", "North Loft");
+    club.dm().exec("UPDATE LCX_LoftData SET Street = 'Other seat St' WHERE LoftNo = '012'");
+    click("btnMemSave");
+    EXPECT_EQ(club.prompter().messages(),
+              QStringList{"Loft 012 was changed by another program since you opened it; nothing was saved. Its "
+                          "current values are shown again."});
+    EXPECT_EQ(value("SELECT LoftName FROM LCX_LoftData"), "North");
+    EXPECT_EQ(value("SELECT Street FROM LCX_LoftData"), "Other seat St");
+    EXPECT_EQ(page->heading(), "Member Edit Update");
+    EXPECT_EQ(find<QLineEdit>("edtName")->text(), "North");
+    EXPECT_EQ(find<QLineEdit>("edtStreet")->text(), "Other seat St");
+
+    type("edtName", "North Loft");
+    click("btnMemSave");
+    EXPECT_EQ(value("SELECT LoftName FROM LCX_LoftData"), "North Loft");
+    EXPECT_EQ(value("SELECT Street FROM LCX_LoftData"), "Other seat St");
+    EXPECT_EQ(page->heading(), "Member");
+
+    // Deleted meanwhile: refused, and the list no longer shows it.
+    choose("rgMem", "Edit Member");
+    club.dm().exec("DELETE FROM LCX_LoftData");
+    click("btnMemSave");
+    EXPECT_EQ(club.prompter().messages().last(),
+              "Loft 012 was deleted by another program since you opened it; nothing was saved.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftData"), 0);
+    EXPECT_EQ(page->heading(), "Member");
+    EXPECT_EQ(grid("dbgrdMem")->model()->rowCount(), 0);
+}
+
 TEST_F(MemberPageTest, DeleteMemberAsksOnlyWhenItHasPigeons)
 {
     addLoft("001", "Empty");

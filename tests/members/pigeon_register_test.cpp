@@ -109,7 +109,7 @@ TEST_P(PigeonRegister, SelectedPigeonIsUpdatedOnlyInWhatThePanelMayChange)
     PigeonEntry e = entry("PL", "2014", "0123", "4567");
     e.team = "F";
     e.colourName = "Blue";
-    const PigeonSaveResult r = save(e, RingSelection{"PL0123144567", true});
+    const PigeonSaveResult r = save(e, RingSelection{"PL0123144567", true, {}});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.updated);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 1);
@@ -124,10 +124,32 @@ TEST_P(PigeonRegister, SelectedPigeonIsUpdatedOnlyInWhatThePanelMayChange)
 
     // A selected pigeon deleted meanwhile is not silently "updated".
     deletePigeon(*dm, "001", "PL0123144567");
-    const PigeonSaveResult gone = save(e, RingSelection{"PL0123144567", true});
+    const PigeonSaveResult gone = save(e, RingSelection{"PL0123144567", true, {}});
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.error, "Ring number PL0123144567 no longer exists !");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData"), 0);
+}
+
+// The panel read the pigeon, another program changed its comment: the save is refused and
+// says so; with what that program wrote as the new read it goes through.
+TEST_P(PigeonRegister, SelectedPigeonChangedElsewhereIsNotWrittenOver)
+{
+    pigeon("001", "BELG14567", {{"Sex", "C"}, {"ColorType", "BL"}, {"Comment", "fast"}});
+    const std::optional<PigeonDetails> read = detailsOf(*findPigeon(*dm, "001", "BELG14567"));
+    dm->exec("UPDATE LCX_PigData SET Comment = 'other seat'");
+    PigeonEntry e = entry("BELG", "2014", "", "4567");
+    e.comment = "mine";
+    const PigeonSaveResult r = save(e, RingSelection{"BELG14567", true, read});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.changedElsewhere);
+    EXPECT_EQ(r.error, "Pigeon BELG14567 was changed by another program since you opened it; nothing was saved. "
+                       "Its current values are shown again.");
+    EXPECT_EQ(findPigeon(*dm, "001", "BELG14567")->comment, "other seat");
+
+    const PigeonSaveResult again =
+        save(e, RingSelection{"BELG14567", true, detailsOf(*findPigeon(*dm, "001", "BELG14567"))});
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(findPigeon(*dm, "001", "BELG14567")->comment, "mine");
 }
 
 TEST_P(PigeonRegister, TakenRingInNewRingMode)
@@ -139,7 +161,7 @@ TEST_P(PigeonRegister, TakenRingInNewRingMode)
     // Retyping the selected pigeon's own number updates it.
     PigeonEntry same = entry("BELG", "2014", "", "567");
     same.team = "B";
-    PigeonSaveResult r = save(same, RingSelection{"BELG14567", false});
+    PigeonSaveResult r = save(same, RingSelection{"BELG14567", false, {}});
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.updated);
     EXPECT_EQ(value("SELECT Team FROM LCX_PigData WHERE PRingNo='BELG14567'"), "B");
@@ -147,7 +169,7 @@ TEST_P(PigeonRegister, TakenRingInNewRingMode)
     // Another pigeon's number is refused and changes neither pigeon.
     PigeonEntry taken = entry("BELG", "2014", "", "999", "999");
     taken.team = "E";
-    r = save(taken, RingSelection{"BELG14568", false});
+    r = save(taken, RingSelection{"BELG14568", false, {}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Ring number BELG14999 already exists in loft 002 !");
     EXPECT_EQ(value("SELECT Team FROM LCX_PigData WHERE PRingNo='BELG14568'"), "A");
@@ -156,7 +178,7 @@ TEST_P(PigeonRegister, TakenRingInNewRingMode)
     // An Other-family code with no number stands for the selected pigeon.
     PigeonEntry blank = entry("BELG", "2014", "", "");
     blank.team = "D";
-    r = save(blank, RingSelection{"BELG14568", false});
+    r = save(blank, RingSelection{"BELG14568", false, {}});
     EXPECT_TRUE(r.updated);
     EXPECT_EQ(value("SELECT Team FROM LCX_PigData WHERE PRingNo='BELG14568'"), "D");
 }
