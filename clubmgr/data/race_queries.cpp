@@ -6,6 +6,10 @@
 #include "member_queries.h"
 #include "race_entry_audit.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace raceq {
 
 // A race's rows are selected by LiberDate >= day AND LiberDate < next day: both engines
@@ -222,10 +226,28 @@ QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode) {
     return rows;
 }
 
-void writeDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo, int miles, int yards) {
-    dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT (LiberCode, LoftNo) DO UPDATE SET Miles = excluded.Miles, Yards = excluded.Yards",
-            {liberCode, loftNo, miles, yards});
+void writeDistanceRows(TdmLCXS& dm, const QString& liberCode, const QList<LoftDistance>& rows) {
+    // One statement may not name a row twice (PostgreSQL refuses a second ON CONFLICT update
+    // of the same row), so only the last entry of a loft is written.
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < rows.size(); ++i) last.insert(rows[i].loftNo, i);
+    QList<const LoftDistance*> unique;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (last.value(rows[i].loftNo) == i) unique.append(&rows[i]);
+    // 4 parameters a row stays far below both engines' limit on bound parameters.
+    constexpr qsizetype kRowsPerStatement = 250;
+    for (qsizetype from = 0; from < unique.size(); from += kRowsPerStatement) {
+        const qsizetype n = std::min(kRowsPerStatement, unique.size() - from);
+        QStringList marks;
+        QVariantList params;
+        for (qsizetype i = from; i < from + n; ++i) {
+            marks << "(?, ?, ?, ?)";
+            params << liberCode << unique[i]->loftNo << unique[i]->miles << unique[i]->yards;
+        }
+        dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES " + marks.join(", ") +
+                    " ON CONFLICT (LiberCode, LoftNo) DO UPDATE SET Miles = excluded.Miles, Yards = excluded.Yards",
+                params);
+    }
 }
 
 void updateDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo,

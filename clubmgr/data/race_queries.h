@@ -78,8 +78,14 @@ struct DistanceRow {
 void insertDistanceRowsForAllLofts(TdmLCXS& dm, const QString& liberCode);
 int deleteDistanceRows(TdmLCXS& dm, const QString& liberCode);
 QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode);
-// Writes the row of this site and loft, adding it when it is missing.
-void writeDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo, int miles, int yards);
+struct LoftDistance {
+    QString loftNo;
+    int miles = 0;
+    int yards = 0;
+};
+// Writes the row of this site and each loft, adding the ones missing; a few hundred rows per
+// statement (one round trip each on PostgreSQL). A loft listed twice keeps its last distance.
+void writeDistanceRows(TdmLCXS& dm, const QString& liberCode, const QList<LoftDistance>& rows);
 // Hand edit of one row from the distance list.
 void updateDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo,
                        const QVariant& miles, const QVariant& yards);

@@ -38,7 +38,7 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
     const bool raceOk = lat.ok && lon.ok;
 
     const QList<LoftCoordinates> lofts = selectLoftCoordinates(dm);
-    DbTransaction tx(dm);
+    QList<LoftDistance> rows;
     for (const LoftCoordinates& loft : lofts) {
         if (loft.loftLon.isNull()) continue;
         int metres = 0;
@@ -49,9 +49,11 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
             report.messages.append(errors);
         }
         const StoredDistance d = DistanceFromMetres(metres, unit);
-        writeDistanceRow(dm, liberCode, loft.loftNo, d.miles, d.yards);
+        rows.append({loft.loftNo, d.miles, d.yards});
         ++report.loftsWritten;
     }
+    DbTransaction tx(dm);
+    writeDistanceRows(dm, liberCode, rows);
     tx.commit();
     return report;
 }

@@ -44,11 +44,27 @@ TEST_P(DistanceRows, WritersAddMissingRowsAndKeepOrUpdateExistingOnes)
     EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L1"), 320000);
     insertLoftDistanceRow(dm(), "AB12", "L2");   // a loft saved again
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 2);
-    raceq::writeDistanceRow(dm(), "AB12", "L1", 330, 330000);   // LoftDistUpdate
-    raceq::writeDistanceRow(dm(), "CD34", "L1", 1, 1000);
+    raceq::writeDistanceRows(dm(), "AB12", {{"L1", 330, 330000}});   // LoftDistUpdate
+    raceq::writeDistanceRows(dm(), "CD34", {{"L1", 1, 1000}});
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 3);
     EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L1"), 330000);
     EXPECT_EQ(raceq::distanceYards(dm(), "CD34", "L1"), 1000);
+}
+
+// LoftDistUpdate writes its rows in batches: more lofts than one statement takes, a loft
+// listed twice (an older file may hold two rows of one loft) keeping its last distance.
+TEST_P(DistanceRows, ManyRowsAreWrittenInBatches)
+{
+    row("AB12", "L0007", 5, 5000);
+    QList<raceq::LoftDistance> rows;
+    for (int i = 0; i < 600; ++i)
+        rows.append({QString("L%1").arg(i, 4, 10, QChar('0')), i, i * 1000});
+    rows.append({"L0300", 9, 9999});
+    raceq::writeDistanceRows(dm(), "AB12", rows);
+    EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 600);
+    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0007"), 7000);
+    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0599"), 599000);
+    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0300"), 9999);
 }
 
 TEST_P(DistanceRows, AnOlderFileIsRepairedWhenOpenedKeepingTheRowWithADistance)
