@@ -59,6 +59,30 @@ TEST_F(RingPanelTest, OpeningTheRingList)
     EXPECT_EQ(find<QComboBox>("combBYear")->currentText(), QString::number(QDate::currentDate().year()));
 }
 
+// The pigeon shown was changed by another program: Save says so, writes nothing and shows the
+// stored values; the next Save (now on those values) goes through.
+TEST_F(RingPanelTest, SelectedPigeonChangedElsewhereIsShownAgain)
+{
+    addPigeon("012", "BELG14001", {{"Comment", "calm"}, {"Team", "A"}});
+    openRings();
+    clickCell("dbgrdMemRing", 0, 1);
+    club.dm().exec("UPDATE LCX_PigData SET Comment = 'lame'");
+    find<QComboBox>("cbbTeam")->setCurrentText("B");
+    click("btnRingSave");
+    EXPECT_EQ(club.prompter().messages(),
+              QStringList{"Pigeon BELG14001 was changed by another program since you opened it; nothing was saved. "
+                          "Its current values are shown again."});
+    EXPECT_EQ(value("SELECT Team FROM LCX_PigData"), "A");
+    EXPECT_EQ(find<QPlainTextEdit>("mmoComment")->toPlainText(), "lame");
+    EXPECT_EQ(find<QComboBox>("cbbTeam")->currentText(), "A");
+
+    find<QComboBox>("cbbTeam")->setCurrentText("B");
+    click("btnRingSave");
+    EXPECT_EQ(club.prompter().messages().size(), 1);
+    EXPECT_EQ(value("SELECT Team FROM LCX_PigData"), "B");
+    EXPECT_EQ(value("SELECT Comment FROM LCX_PigData"), "lame");
+}
+
 TEST_F(RingPanelTest, NewRingAndSelectedRing)
 {
     openRings();
