@@ -1,6 +1,6 @@
 // Any answers into the device libraries (PC side): every export, picked by the first input
 // byte, runs against a link that hands out the fuzzer's bytes as the device's answers. Its
-// output buffers are heap blocks of exactly the size the description gives, so a write past
+// output buffers are heap blocks of exactly the size the library's header documents, so a write past
 // one (or a read past an answer) is caught by AddressSanitizer.
 //
 // Built twice: LINK_GEN 6 (race timer, hand scanner and ring reader 6 over a stand-in for

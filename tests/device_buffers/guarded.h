@@ -35,7 +35,7 @@ private:
 constexpr uint8_t kGuard = 0xA5;
 constexpr size_t kGuardBytes = 32;
 
-// The caller's buffers for one call, each of the size the description gives, followed by
+// The caller's buffers for one call, each of the size the header documents, followed by
 // guard bytes. Outputs, inputs or both can be made null pointers instead.
 class Buffers {
 public:
@@ -77,7 +77,7 @@ struct Case {
     std::vector<size_t> sizes;  // output buffers, in the order the call uses them
     std::function<bool(uint32_t port, Buffers& b)> call;  // true on success
     // Ring formatting: a read-back that does not match (or a refused configuration) fails
-    // without an error code of its own, as the description has it.
+    // without an error code of its own, as callers expect.
     bool quiet_failure = false;
 };
 

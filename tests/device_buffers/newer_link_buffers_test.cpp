@@ -1,5 +1,5 @@
 // wirelink, the race timer, the hand scanner and the ring reader (version 6) with caller
-// buffers of the sizes the description gives: see guarded.h for what every case must keep.
+// buffers of the sizes the headers document: see guarded.h for what every case must keep.
 #include <cmath>
 
 #include "guarded.h"

@@ -1,5 +1,5 @@
 // portlink, the training clock and the ring reader (version 5) with caller buffers of the
-// sizes the description gives: see guarded.h for what every case must keep.
+// sizes the headers document: see guarded.h for what every case must keep.
 #include <cmath>
 
 #include "guarded.h"

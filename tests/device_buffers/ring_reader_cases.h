@@ -1,5 +1,5 @@
 // The ring reader's exports as cases of the buffer test, for the generation this test
-// program links (RR_GEN 5 or 6). Sizes are the caller buffers the description gives.
+// program links (RR_GEN 5 or 6). Sizes are the caller buffers the header documents.
 #pragma once
 
 #include "guarded.h"
