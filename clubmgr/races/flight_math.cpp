@@ -121,7 +121,7 @@ CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis) {
 }
 
 QString DistanceMethodName(DistanceMethod method) {
-    return method == DistanceMethod::Ellipsoid ? QStringLiteral("WGS84 ellipsoid") : QStringLiteral("as described");
+    return method == DistanceMethod::Ellipsoid ? QStringLiteral("WGS84 ellipsoid") : QStringLiteral("club formula");
 }
 
 double EllipsoidMetres(double lat1, double lon1, double lat2, double lon2) {

@@ -37,7 +37,7 @@ CoordinateResult ParseCoordinate(const QString& text, CoordinateAxis axis = Coor
 // Ellipsoid: the geodesic on the WGS84 ellipsoid (GeographicLib's inverse problem), the
 // usual federation rule.
 enum class DistanceMethod { Flat, Ellipsoid };
-// Its name as the Setup page and the printouts show it: "as described" or "WGS84 ellipsoid".
+// Its name as the Setup page and the printouts show it: "club formula" or "WGS84 ellipsoid".
 QString DistanceMethodName(DistanceMethod method);
 
 // Geodesic distance in metres on the WGS84 ellipsoid between two points in signed degrees.

@@ -30,7 +30,7 @@ struct CombinedInput {
     QDate liberDate;
     QTime liberTime;
     QStringList clubs;
-    QString distanceMethod;       // "as described" or "WGS84 ellipsoid"
+    QString distanceMethod;       // "club formula" or "WGS84 ellipsoid"
     DistanceMode mode = DistanceMode::Metric;
     int birdsSent = 0;
     QList<CombinedLine> rows;

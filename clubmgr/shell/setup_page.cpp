@@ -5,6 +5,7 @@
 #include "club_options.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
+#include "flight_math.h"
 #include "prompter.h"
 
 #include <QCheckBox>
@@ -152,7 +153,8 @@ TfrmSetup::TfrmSetup(const ClubContext& context, QWidget* parent)
     auto* fl = new QGridLayout(federation);
     cbbDistMethod_ = new QComboBox(federation);
     cbbDistMethod_->setObjectName("cbbDistMethod");
-    cbbDistMethod_->addItems({"as described", "WGS84 ellipsoid"});
+    cbbDistMethod_->addItems({club::DistanceMethodName(club::DistanceMethod::Flat),
+                              club::DistanceMethodName(club::DistanceMethod::Ellipsoid)});
     chkLockOfficial_ = new QCheckBox("Lock results when printed as official", federation);
     chkLockOfficial_->setObjectName("chkLockOfficial");
     fl->addWidget(label("Distances :", federation), 0, 0);

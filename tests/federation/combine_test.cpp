@@ -144,7 +144,7 @@ TEST_P(Combine, RefusesWhatCannotBeRankedTogether) {
         {"ring in two clubs", [](TdmLCXS&, TdmLCXS& g) { g.exec("UPDATE LCX_PigRaceData SET PRingNo = 'BE20250001' WHERE PRingNo = 'BE20250202'"); },
          "The ring BE20250001 is in the results of the club Alpha and of the club Gamma"},
         {"distance method", [](TdmLCXS& b, TdmLCXS&) { clubopt::setClubDistanceOnEllipsoid(b, true); },
-         "The club Alpha measures distances by \"as described\" but the club Beta by \"WGS84 ellipsoid\""},
+         "The club Alpha measures distances by \"club formula\" but the club Beta by \"WGS84 ellipsoid\""},
         {"unit", [](TdmLCXS&, TdmLCXS& g) { g.exec("UPDATE LCX_ClubData SET Mode = 1"); },
          "The club Alpha keeps distances in metres but the club Gamma in yards"},
     };

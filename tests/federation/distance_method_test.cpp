@@ -76,7 +76,7 @@ TEST(LoftDistanceMetres, DefaultMethodUnchanged) {
     // Orleans by the formula, worked out by hand: dy = 110.9481458 x 3.298708 degrees,
     // dx = the mean degree of longitude x 2.5 degrees.
     EXPECT_EQ(LoftDistanceMetres("E004'24:30.00", "N051'12:07.35", "E001'54:30", "N047'54:10"), 408118);
-    EXPECT_EQ(DistanceMethodName(DistanceMethod::Flat), "as described");
+    EXPECT_EQ(DistanceMethodName(DistanceMethod::Flat), "club formula");
     EXPECT_EQ(DistanceMethodName(DistanceMethod::Ellipsoid), "WGS84 ellipsoid");
 }
 
