@@ -79,17 +79,6 @@ QList<TableDigest> digestOf(const QString& udlFile)
     return digestClubTables(dm.database());
 }
 
-// A demo club whose race is locked: the lock and its audit row must travel with the club.
-QList<TableDigest> lockedDemoDigest(const QString& udlFile)
-{
-    const QList<TableDigest> digest = digestOf(udlFile);
-    for (const QString table : {"LCX_RaceLock", "LCX_RaceAudit"}) {
-        const auto it = std::find_if(digest.begin(), digest.end(), [&](const TableDigest& d) { return d.table == table; });
-        EXPECT_TRUE(it != digest.end() && it->rows >= 1) << table.toStdString();
-    }
-    return digest;
-}
-
 // Empty schemas on the test server, each standing for an empty database; dropped at the end.
 class PgPrograms : public ::testing::Test {
 protected:
@@ -128,6 +117,21 @@ protected:
         schemas_ << name;
         return QString("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Password=Pw-3xq9-secret;Schema=%5")
             .arg(server_.host).arg(server_.port).arg(server_.databaseName, server_.user, name);
+    }
+    // A demo club made by the program in `folder`, with its race locked: the lock and its
+    // audit row must travel with the club. Returns the club's digest.
+    QList<TableDigest> lockedDemoClub(const QString& folder)
+    {
+        ProgramRun r = clubmgr({"--club", path(folder), "--init-db", "--demo"});
+        EXPECT_EQ(r.code, 0) << r.out.toStdString();
+        r = clubmgr({"--club", path(folder), "--lock-results", "--race", "1A030613"});
+        EXPECT_EQ(r.code, 0) << r.out.toStdString();
+        const QList<TableDigest> digest = digestOf(path(folder + "/LCXS.udl"));
+        for (const QString table : {"LCX_RaceLock", "LCX_RaceAudit"}) {
+            const auto it = std::find_if(digest.begin(), digest.end(), [&](const TableDigest& d) { return d.table == table; });
+            EXPECT_TRUE(it != digest.end() && it->rows >= 1) << table.toStdString();
+        }
+        return digest;
     }
     QString path(const QString& rel) { return dir_.filePath(rel); }
 
@@ -176,11 +180,9 @@ TEST_F(PgPrograms, InitDbFillsTheEmptyDatabaseTheUdlNamesAndNeverAnother)
 // a PostgreSQL backup, identical table by table.
 TEST_F(PgPrograms, DemoClubRoundTripThroughBackups)
 {
-    ProgramRun r = clubmgr({"--club", path("sqlite"), "--init-db", "--demo"});
-    ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    r = clubmgr({"--club", path("sqlite"), "--lock-results", "--race", "1A030613"});
-    ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    const QList<TableDigest> demo = lockedDemoDigest(path("sqlite/LCXS.udl"));
+    const QList<TableDigest> demo = lockedDemoClub("sqlite");
+    ASSERT_FALSE(HasFailure());
+    ProgramRun r;
     writeFile(path("pg/LCXS.udl"), emptyDatabase().toUtf8());
     r = clubmgr({"--club", path("pg"), "--init-db"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
@@ -203,11 +205,9 @@ TEST_F(PgPrograms, DemoClubRoundTripThroughBackups)
 
 TEST_F(PgPrograms, CopyToMovesTheClubBothWaysAndChecksIt)
 {
-    ProgramRun r = clubmgr({"--club", path("sqlite"), "--init-db", "--demo"});
-    ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    r = clubmgr({"--club", path("sqlite"), "--lock-results", "--race", "1A030613"});
-    ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    const QList<TableDigest> demo = lockedDemoDigest(path("sqlite/LCXS.udl"));
+    const QList<TableDigest> demo = lockedDemoClub("sqlite");
+    ASSERT_FALSE(HasFailure());
+    ProgramRun r;
 
     writeFile(path("server.udl"), emptyDatabase().toUtf8());
     r = clubmgr({"--club", path("sqlite"), "--copy-to", path("server.udl")});
