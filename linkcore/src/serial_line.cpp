@@ -153,6 +153,7 @@ long SerialLine::read_available() {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
     rx_.insert(rx_.end(), buf, buf + n);
+    if (n > 0) last_rx_ = Clock::now();
     return n;
 }
 
@@ -162,6 +163,16 @@ long SerialLine::read_available() {
 // bytes added, 0 on time-out, -1 on failure.
 long SerialLine::fill(int wait_ms) {
     const auto start = Clock::now();
+    // In the middle of a frame the rest is already on its way: sleep its character time
+    // and take it, instead of waking for its first byte and then pausing again.
+    if (expected_ > buffered() && byte_ns_ > 0 && start - last_rx_ < std::chrono::nanoseconds(4 * byte_ns_)) {
+        auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
+        if (pause > std::chrono::milliseconds(wait_ms)) pause = std::chrono::milliseconds(wait_ms);
+        const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
+        ::nanosleep(&ts, nullptr);
+        const long n = read_available();
+        if (n != 0) return n;
+    }
     pollfd p{fd_, POLLIN, 0};
     for (;;) {
         ++wakeups_;

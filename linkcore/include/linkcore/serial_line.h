@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <chrono>
 #include <vector>
 
 namespace linkcore {
@@ -71,6 +72,7 @@ private:
     size_t expected_ = 0;
     uint64_t byte_ns_ = 0;  // time of one 10-bit character at the configured baud rate
     uint64_t wakeups_ = 0;
+    std::chrono::steady_clock::time_point last_rx_{};  // when bytes last arrived
 };
 
 // Maps "COMn" to /dev/ttyS(n-1); other names are paths already.
