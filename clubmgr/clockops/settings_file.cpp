@@ -1,11 +1,9 @@
 #include "settings_file.h"
 
+#include "club_ini.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
-
-#include <algorithm>
 
 namespace clockops {
 
@@ -32,30 +30,7 @@ QString SettingsFolder()
 QString ReadIniValue(const QString &iniPath, const QString &section, const QString &key,
                      const QString &fallback)
 {
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fallback;
-    // LCXS.ini holds a few lines: what lies beyond its first megabyte is not read.
-    const QByteArray head = file.read(std::min<qint64>(file.size(), 1024 * 1024));
-    QTextStream in(head);
-    bool inSection = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
-    }
-    return fallback;
+    return readIniValue(iniPath, section, key, fallback);
 }
 
 QString ReadParameter(const QString &key, const QString &fallback)
