@@ -2,6 +2,7 @@
 
 #include "common/crc.h"
 #include "common/linkframe.h"
+#include "devsim/portlink_device.h"
 #include "devsim/registry.h"
 
 namespace devsim {
@@ -67,6 +68,13 @@ public:
             body.push_back(club::crc8_hitag(body.data(), body.size()));
         } else {
             body = lf::build_body(h, data.data(), data.size(), keys, 255);
+            if (body.size() > lf::kMaxBody) {
+                // More than the PC can hold (a request for a longer answer than fits): a
+                // device answers that it cannot, in a frame the PC can read. Only the
+                // Oversized fault sends a frame that is too long.
+                h.code = kStatusBadData;
+                body = lf::build_body(h, nullptr, 0, keys);
+            }
         }
         if (bad_mac && body.size() >= 5) {
             body[body.size() - 2] ^= 0x01;  // last MAC byte

@@ -59,6 +59,10 @@ TEST_F(DeviceOnLine, RunCmdFillsTheAnswerBlockAndHandsBackFlags) {
     ASSERT_EQ(IFD_RunCmd(h, &flags, want141, ans), DEV_OK);
     EXPECT_EQ(ans[2], 141);
     EXPECT_EQ(ans[3 + 140], 140);
+    // One byte more does not fit: the device says so (status 11) in a frame the PC reads.
+    const uint8_t want142[4] = {0x00, 0x02, 0x01, 142};
+    EXPECT_EQ(IFD_RunCmd(h, &flags, want142, ans), DEV_FAIL);
+    EXPECT_EQ(IFD_GetErrCode(h), 0x11);
     // Null flags pointer sends 00 (a system command), null answer block is allowed.
     const uint8_t state_req[4] = {0x00, 0x00, 0x01, 0x00};
     EXPECT_EQ(IFD_RunCmd(h, nullptr, state_req, nullptr), DEV_OK);
