@@ -44,7 +44,9 @@ QString packParts(const uint8_t* data, size_t size)
     for (int i = 0; i < 5; ++i) {
         texts.append(i < parts.size() ? QByteArray(parts[i].constData(), parts[i].size()) : QByteArray(kDefaults[i]));
         zip_source_t* src = zip_source_buffer(z, texts.last().constData(), zip_uint64_t(texts.last().size()), 0);
-        if (!src || zip_file_add(z, kPartNames[i], src, ZIP_FL_OVERWRITE) < 0)
+        const zip_int64_t index = src ? zip_file_add(z, kPartNames[i], src, ZIP_FL_OVERWRITE) : -1;
+        // Stored, not deflated: setting up a deflate stream per part cost most of each run.
+        if (index < 0 || zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
             std::abort();
     }
     if (zip_close(z) != 0)
