@@ -1,13 +1,12 @@
 #include "device_session.h"
 
+#include <atomic>
+
 namespace clockops {
 
 namespace {
-int &settleMs()
-{
-    static int ms = 300;
-    return ms;
-}
+// Set by tests and the window, read when a worker opens a port.
+std::atomic<int> settleMs{300};
 } // namespace
 
 DeviceSession::DeviceSession(QObject *parent) : QObject(parent), worker_(std::make_unique<DeviceWorker>()) {}
@@ -16,12 +15,12 @@ DeviceSession::~DeviceSession() = default;
 
 void DeviceSession::setSettleMilliseconds(int ms)
 {
-    settleMs() = ms;
+    settleMs = ms;
 }
 
 int DeviceSession::settleMilliseconds()
 {
-    return settleMs();
+    return settleMs;
 }
 
 void DeviceSession::openModule(std::function<Opened()> openStep, std::function<void(bool)> then)

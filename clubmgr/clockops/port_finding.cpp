@@ -4,16 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 
 namespace clockops {
 
 namespace {
 
+// Set by the demo devices on the window's thread, read by the sessions' workers: guarded.
+QMutex overrideLock;
+QString readerOverride;
+QString clockOverride;
+
 QString &overrideFor(ModuleKind kind)
 {
-    static QString reader;
-    static QString clock;
-    return kind == ModuleKind::Reader ? reader : clock;
+    return kind == ModuleKind::Reader ? readerOverride : clockOverride;
 }
 
 // A ttyS node is a real port when the kernel found a UART behind it (type is not 0).
@@ -65,13 +69,17 @@ QString ExplicitPortSetting(ModuleKind kind)
 
 void SetPortOverride(ModuleKind kind, const QString &port)
 {
+    const QMutexLocker hold(&overrideLock);
     overrideFor(kind) = port;
 }
 
 QString FindPort(ModuleKind kind)
 {
-    if (!overrideFor(kind).isEmpty())
-        return overrideFor(kind);
+    {
+        const QMutexLocker hold(&overrideLock);
+        if (!overrideFor(kind).isEmpty())
+            return overrideFor(kind);
+    }
     const QString explicitPort = ExplicitPortSetting(kind);
     if (!explicitPort.isEmpty())
         return explicitPort;

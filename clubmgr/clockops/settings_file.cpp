@@ -4,26 +4,29 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMutex>
 
 namespace clockops {
 
 namespace {
-QString &folderOverride()
-{
-    static QString folder;
-    return folder;
-}
+// Set by the window's thread, read by the device sessions' workers: guarded.
+QMutex folderLock;
+QString folderOverride;
 } // namespace
 
 void SetSettingsFolder(const QString &folder)
 {
-    folderOverride() = folder;
+    const QMutexLocker hold(&folderLock);
+    folderOverride = folder;
 }
 
 QString SettingsFolder()
 {
-    if (!folderOverride().isEmpty())
-        return folderOverride();
+    {
+        const QMutexLocker hold(&folderLock);
+        if (!folderOverride.isEmpty())
+            return folderOverride;
+    }
     return QCoreApplication::applicationDirPath();
 }
 
