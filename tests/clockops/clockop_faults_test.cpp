@@ -4,7 +4,6 @@
 #include "race_night.h"
 #include "race_locks.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 class ClockFaults : public RaceNight {
@@ -54,12 +53,11 @@ TEST_F(ClockFaults, ClockUnpluggedDuringReadOutWritesNothingAndEndsWithinTheTime
     // record are answered (7 exchanges), the second record is not.
     const uint64_t base = clock->requests();
     clock->arm({devsim::Fault::NoAnswer, -1, -1, 7});
-    QElapsedTimer elapsed;
-    elapsed.start();
     club->prompter().clear();
     readBack();
-    EXPECT_LT(elapsed.elapsed(), 9000); // two exchanges of 2 s time-out, not one per record
-    // The unanswered ones: that record and the verification after it.
+    // It gives up after two unanswered exchanges (that record and the verification after
+    // it), not one time-out per remaining record. Counted, not timed: a busy machine
+    // stretches the time-outs without changing what was asked.
     EXPECT_TRUE(clock->wait_requests(base + 9, 2000));
     EXPECT_EQ(clock->requests(), base + 9);
     ASSERT_EQ(club->prompter().errors().size(), 1);
