@@ -14,7 +14,7 @@
 //   clubmgr --help | --version           every option (from the parser's list) | the version
 //   clubmgr --publish OUTDIR [--race CODE]  write the result web site (see README)
 //   clubmgr --serve [--bind ADDR] [--port N]  serve the results live, read-only (see README)
-//   clubmgr --combine OTHER [OTHER...] --race CODE [--pdf FILE] [--xlsx FILE]
+//   clubmgr --combine OTHER [OTHER...] --race CODE [--pdf FILE] [--xlsx FILE] [--publish SITE]
 //                                        rank the race with other clubs' (docs/federation.md)
 //   clubmgr --lock-results | --unlock-results REASON  --race CODE    (docs/federation.md)
 #include "club_pages.h"
@@ -111,8 +111,9 @@ int main(int argc, char* argv[])
         reportStartError(error);
         return 1;
     }
-    // The result site opens the database read-only, without the data module.
-    if (club::web::webRequested(parser))
+    // The result site opens the database read-only, without the data module (--publish with
+    // --combine publishes the combined list, below).
+    if (club::web::webRequested(parser) && !club::federation::combineRequested(parser))
         return club::web::runWebCommand(parser);
     // 1. The data module with the connection.
     TdmLCXS dm("LCXS.udl");

@@ -55,4 +55,14 @@ void setLockOnOfficial(TdmLCXS& dm, bool on)
     writeClubOption(dm, QString::fromLatin1(kLockOnOfficial), on ? QStringLiteral("1") : QString());
 }
 
+bool lockOnPublish(TdmLCXS& dm)
+{
+    return readClubOption(dm, QString::fromLatin1(kLockOnPublish)) == QStringLiteral("1");
+}
+
+void setLockOnPublish(TdmLCXS& dm, bool on)
+{
+    writeClubOption(dm, QString::fromLatin1(kLockOnPublish), on ? QStringLiteral("1") : QString());
+}
+
 }  // namespace clubopt

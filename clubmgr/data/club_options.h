@@ -20,6 +20,7 @@ struct ClubOptionRow {
 inline const char* const kDistanceMethod = "DistanceMethod";   // "WGS84" or absent
 inline const char* const kDistanceWgs84 = "WGS84";
 inline const char* const kLockOnOfficial = "LockOnOfficial";   // "1" or absent
+inline const char* const kLockOnPublish = "LockOnPublish";     // "1" or absent
 
 // The distance method: true when the club measures on the WGS84 ellipsoid.
 bool clubDistanceOnEllipsoid(TdmLCXS& dm);
@@ -28,6 +29,11 @@ void setClubDistanceOnEllipsoid(TdmLCXS& dm, bool ellipsoid);
 // Lock a race's results when they are printed as official.
 bool lockOnOfficial(TdmLCXS& dm);
 void setLockOnOfficial(TdmLCXS& dm, bool on);
+
+// Lock a race's results when they are published on the web (the club's site or a
+// combined list).
+bool lockOnPublish(TdmLCXS& dm);
+void setLockOnPublish(TdmLCXS& dm, bool on);
 
 // Every option set, by name.
 QList<ClubOptionRow> selectClubOptions(TdmLCXS& dm);

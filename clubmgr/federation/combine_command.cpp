@@ -5,8 +5,11 @@
 #include "combined_export.h"
 #include "db_error.h"
 #include "dm_lcxs.h"
+#include "publish_lock.h"
 #include "report_format.h"
 #include "report_queries.h"
+#include "site_publish.h"
+#include "web_command.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -36,6 +39,25 @@ const QCommandLineOption& xlsxOption()
 using cli::fromStartFolder;
 using cli::printError;
 
+// Into the club's result site, in the race's folder; locks the race in this club's own
+// database when the club locks what it publishes.
+int publishCombined(TdmLCXS& dm, const QString& site, const CombinedResult& result)
+{
+    web::PublishLocks locks(dm);
+    web::PublishRequest request;
+    request.combined = &result;
+    request.commit = &locks;
+    const web::PublishOutcome o = web::publishSite(dm, site, request);
+    if (!o.ok) {
+        printError(o.error);
+        return 1;
+    }
+    QTextStream(stdout) << QStringLiteral("Published the combined result of %1 to %2 (races/%3/combined.html)")
+                               .arg(result.raceCode(), QDir::toNativeSeparators(site), o.published.value(0).folder)
+                        << Qt::endl;
+    return web::reportLocks(locks);
+}
+
 }  // namespace
 
 void addCombineOptions(QCommandLineParser& parser)
@@ -50,7 +72,8 @@ bool combineRequested(const QCommandLineParser& parser) { return parser.isSet(co
 
 bool combineWritesFile(int argc, char* argv[])
 {
-    return cli::argGiven(argc, argv, "combine") && (cli::argGiven(argc, argv, "pdf") || cli::argGiven(argc, argv, "xlsx"));
+    return cli::argGiven(argc, argv, "combine") && (cli::argGiven(argc, argv, "pdf") || cli::argGiven(argc, argv, "xlsx") ||
+                                                    cli::argGiven(argc, argv, "publish"));
 }
 
 int runCombineCommand(const QCommandLineParser& parser, TdmLCXS& dm, const QString& clubDir)
@@ -92,9 +115,11 @@ int runCombineCommand(const QCommandLineParser& parser, TdmLCXS& dm, const QStri
                 printError(error);
                 return 1;
             }
-        } else if (!parser.isSet(xlsxOption())) {
+        } else if (!parser.isSet(xlsxOption()) && !parser.isSet(QStringLiteral("publish"))) {
             report.preview(nullptr);
         }
+        if (parser.isSet(QStringLiteral("publish")))
+            return publishCombined(dm, fromStartFolder(parser.value(QStringLiteral("publish"))), outcome.result);
     } catch (const DbError& e) {
         printError(e.message());
         return 1;

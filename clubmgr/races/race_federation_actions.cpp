@@ -1,11 +1,13 @@
 // The Races page's federation actions on the selected race: "Combine…" it with other
-// clubs' races, lock and unlock its results, print its audit trail.
+// clubs' races (preview and print, export, publish with the web results), lock and unlock
+// its results, print its audit trail.
 #include "frm_race.h"
 
 #include "combine_workflow.h"
 #include "combined_export.h"
 #include "db_error.h"
 #include "prompter.h"
+#include "publish_action.h"
 #include "race_lock.h"
 #include "report_sources.h"
 #include "result_export.h"
@@ -45,10 +47,13 @@ void TfrmRace::combineRace(const SelectedRace& race) {
         return;
     }
     const QString chosen = context_.prompter->saveFileName(QStringLiteral("Excel files (*.xlsx)|*.xlsx"));
-    if (chosen.isEmpty()) return;
-    QString error;
-    if (!federation::ExportCombinedResult(ExportFileName(chosen), outcome.result, &error))
-        context_.prompter->message(error);
+    if (!chosen.isEmpty()) {
+        QString error;
+        if (!federation::ExportCombinedResult(ExportFileName(chosen), outcome.result, &error))
+            context_.prompter->message(error);
+    }
+    if (context_.prompter->question(QStringLiteral("Publish the combined result with the web results ?")))
+        web::PublishCombinedFromPage(context_, outcome.result, this);
 }
 
 void TfrmRace::lockResults(const SelectedRace& race) {

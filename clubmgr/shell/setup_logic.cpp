@@ -64,6 +64,7 @@ SetupSaveResult saveSetup(TdmLCXS& dm, const SetupForm& form, Prompter& prompter
         }
         clubopt::setClubDistanceOnEllipsoid(dm, form.distanceOnEllipsoid);
         clubopt::setLockOnOfficial(dm, form.lockOnOfficial);
+        clubopt::setLockOnPublish(dm, form.lockOnPublish);
         tx.commit();
         return result;
     } catch (const DbError& e) {

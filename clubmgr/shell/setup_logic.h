@@ -19,9 +19,10 @@ struct SetupForm {
     int mode = 0;
     QString backupDaysText;    // as typed; empty is allowed
     // Federation options (LCX_ClubOption): measure distances on the WGS84 ellipsoid, lock a
-    // race's results when they are printed as official.
+    // race's results when they are printed as official, or when they are published.
     bool distanceOnEllipsoid = false;
     bool lockOnOfficial = false;
+    bool lockOnPublish = false;
 };
 
 enum class SetupSaveResult {

@@ -157,9 +157,12 @@ TfrmSetup::TfrmSetup(const ClubContext& context, QWidget* parent)
                               club::DistanceMethodName(club::DistanceMethod::Ellipsoid)});
     chkLockOfficial_ = new QCheckBox("Lock results when printed as official", federation);
     chkLockOfficial_->setObjectName("chkLockOfficial");
+    chkLockPublish_ = new QCheckBox("Lock results when published", federation);
+    chkLockPublish_->setObjectName("chkLockPublish");
     fl->addWidget(label("Distances :", federation), 0, 0);
     fl->addWidget(cbbDistMethod_, 0, 1);
     fl->addWidget(chkLockOfficial_, 1, 0, 1, 2);
+    fl->addWidget(chkLockPublish_, 2, 0, 1, 2);
     fl->setColumnStretch(2, 1);
     left->addWidget(federation);
     left->addStretch();
@@ -213,6 +216,7 @@ void TfrmSetup::loadFromDatabase()
         }
         cbbDistMethod_->setCurrentIndex(clubopt::clubDistanceOnEllipsoid(*context_.dm) ? 1 : 0);
         chkLockOfficial_->setChecked(clubopt::lockOnOfficial(*context_.dm));
+        chkLockPublish_->setChecked(clubopt::lockOnPublish(*context_.dm));
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
@@ -268,6 +272,7 @@ SetupForm TfrmSetup::form() const
     f.backupDaysText = edtDay_->text();
     f.distanceOnEllipsoid = cbbDistMethod_->currentIndex() == 1;
     f.lockOnOfficial = chkLockOfficial_->isChecked();
+    f.lockOnPublish = chkLockPublish_->isChecked();
     return f;
 }
 

@@ -46,6 +46,7 @@ private:
     QLineEdit* edtDay_ = nullptr;
     QComboBox* cbbDistMethod_ = nullptr;
     QCheckBox* chkLockOfficial_ = nullptr;
+    QCheckBox* chkLockPublish_ = nullptr;
     bool loaded_ = false;
     bool saved_ = false;
     bool restored_ = false;

@@ -10,7 +10,19 @@
 //   speed        small units per minute, three decimals
 //
 // The JSON object also describes the race and its read-out state.
+//
+// A combined list (the race ranked with other clubs') is written beside them as
+// combined.csv and combined.json: one row per clocked pigeon of every club, in the order of
+// combined.html, with the fields
+//
+//   position     rank by speed over all clubs; equal speeds share a position
+//   club         the club's name             loftNo, member, ringNo, pigeon   as above
+//   flyingTime   "h:m:s" as stored           distance   whole small units (m or yds)
+//   speed        small units per minute, three decimals
+//
+// and the JSON object also names the race, the clubs and the distance method.
 
+#include "combined_result.h"
 #include "site_data.h"
 
 #include <QByteArray>
@@ -20,5 +32,8 @@ namespace club::web {
 
 QByteArray resultCsv(const RaceResultData& data);
 QByteArray resultJson(const RaceResultData& data, int mode, const QDateTime& made);
+
+QByteArray combinedCsv(const federation::CombinedResult& result);
+QByteArray combinedJson(const federation::CombinedResult& result, const QDateTime& made);
 
 }  // namespace club::web

@@ -178,7 +178,8 @@ QString provisionalText(const ClockState& clocks)
 }
 
 QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
-                     const std::function<bool(const SiteRace&)>& hasPages)
+                     const std::function<bool(const SiteRace&)>& hasPages,
+                     const std::function<bool(const SiteRace&)>& hasCombined)
 {
     Page page(ctx, QStringLiteral("Race results"), QString());
     page.nav({});
@@ -204,10 +205,14 @@ QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
         t += QStringLiteral("<tr>");
         page.numberCell(l.race.liberDate.toString(QStringLiteral("yyyy/MM/dd")),
                         l.race.liberDate.toString(QStringLiteral("yyyyMMdd")));
-        if (hasPages(l.race))
+        if (hasPages(l.race)) {
             t += QStringLiteral("<td><a href=\"races/") + l.race.folder + QStringLiteral("/result.html\">") +
-                 html(l.race.liberSite) + QStringLiteral("</a></td>");
-        else
+                 html(l.race.liberSite) + QStringLiteral("</a>");
+            if (hasCombined && hasCombined(l.race))
+                t += QStringLiteral(" <a class=\"combined\" href=\"races/") + l.race.folder +
+                     QStringLiteral("/combined.html\">combined</a>");
+            t += QStringLiteral("</td>");
+        } else
             page.cell(l.race.liberSite);
         page.cell(l.race.raceCode);
         page.cell(l.race.clubId);
@@ -248,6 +253,49 @@ QByteArray resultPage(const PageContext& ctx, const RaceResultData& data)
         page.numberCell(SpeedText(r.speed).trimmed(), QString::number(r.speed, 'f', 3));
         page.numberCell(e.dist.isNull() ? QString() : GroupedInteger(e.dist.toLongLong()),
                         e.dist.isNull() ? QStringLiteral("-1") : QString::number(e.dist.toLongLong()));
+        t += QStringLiteral("</tr>\n");
+    }
+    page.tableEnd();
+    return page.finish();
+}
+
+QByteArray combinedPage(const PageContext& ctx, const federation::CombinedResult& result)
+{
+    Page page(ctx, QStringLiteral("Combined Result for ") + result.liberSite, QStringLiteral("../../"));
+    page.nav({{QStringLiteral("../../index.html"), QStringLiteral("All races")},
+              {QStringLiteral("result.html"), QStringLiteral("Club result")},
+              {QStringLiteral("combined.csv"), QStringLiteral("combined.csv")},
+              {QStringLiteral("combined.json"), QStringLiteral("combined.json")}});
+    QString& t = page.text();
+    t += QStringLiteral("<p class=\"facts\" id=\"clubs\">Clubs: ") + html(result.clubs.join(QStringLiteral(", "))) +
+         QStringLiteral("</p>\n");
+    QString liberation = QStringLiteral("Liberation: ") + result.liberDate.toString(QStringLiteral("yyyy/MM/dd"));
+    if (result.liberTime.isValid()) liberation += QLatin1Char(' ') + result.liberTime.toString(QStringLiteral("HH:mm:ss"));
+    t += QStringLiteral("<p class=\"facts\">") + html(liberation) + QStringLiteral(" &middot; ") +
+         html(result.raceCode()) + QStringLiteral(" &middot; Distances: ") + html(DistanceMethodName(result.method)) +
+         QStringLiteral("</p>\n<p class=\"facts\" id=\"summary\">") +
+         html(QStringLiteral("%1 clubs sent %2 birds of which %3 were clocked")
+                  .arg(result.clubs.size())
+                  .arg(result.birdsSent)
+                  .arg(result.rows.size())) +
+         QStringLiteral("</p>\n");
+    if (result.rows.isEmpty())
+        t += QStringLiteral("<p class=\"empty\">No pigeon has been clocked in this race yet.</p>\n");
+    const int mode = result.unit == DistanceUnit::Imperial ? 1 : 0;
+    page.filter(QStringLiteral("combined"), 1, QStringLiteral("Club:"));
+    page.tableHead(QStringLiteral("combined"),
+                   {QStringLiteral("Pos."), QStringLiteral("Club"), QStringLiteral("Member"), QStringLiteral("Pigeon"),
+                    QStringLiteral("Dist."), QStringLiteral("Flying Time"), speedUnit(mode)},
+                   {0, 4, 5, 6});
+    for (const federation::CombinedRow& r : result.rows) {
+        t += QStringLiteral("<tr>");
+        page.numberCell(QString::number(r.pos), QString::number(r.pos));
+        page.cell(r.club);
+        page.cell(r.member);
+        page.cell(r.pigeon);
+        page.numberCell(GroupedInteger(r.dist), QString::number(r.dist));
+        page.numberCell(r.flyTime, QString::number(flySeconds(r.flyTime)));
+        page.numberCell(SpeedText(r.speed).trimmed(), QString::number(r.speed, 'f', 3));
         t += QStringLiteral("</tr>\n");
     }
     page.tableEnd();

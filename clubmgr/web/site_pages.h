@@ -8,7 +8,10 @@
 //   races/<folder>/members.html         statistics per member and clock
 //   races/<folder>/distances.html       the members' distances to the race's site
 //   races/<folder>/result.csv, .json    the result for other tools (see result_files.h)
+//   races/<folder>/combined.html        the race ranked with other clubs' (when published)
+//   races/<folder>/combined.csv, .json  the same for other tools
 
+#include "combined_result.h"
 #include "site_data.h"
 
 #include <QByteArray>
@@ -24,12 +27,16 @@ struct PageContext {
     bool live = false;  // served live rather than published
 };
 
-// `hasPages` tells whether a race's pages are in the site (its line links to them).
+// `hasPages` tells whether a race's pages are in the site (its line links to them),
+// `hasCombined` whether its combined list is (the line links it too).
 QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
-                     const std::function<bool(const SiteRace&)>& hasPages);
+                     const std::function<bool(const SiteRace&)>& hasPages,
+                     const std::function<bool(const SiteRace&)>& hasCombined = {});
 QByteArray resultPage(const PageContext& ctx, const RaceResultData& data);
 QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const ClockState& clocks,
                            const QList<reportq::StatusLine>& lines);
+// The race ranked together with the same race of other clubs, in the race's folder.
+QByteArray combinedPage(const PageContext& ctx, const federation::CombinedResult& result);
 QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<reportq::DistanceLine>& lines);
 // A page telling why the view cannot be shown now (live view: database busy or failing).
 QByteArray messagePage(const PageContext& ctx, const QString& title, const QString& text, const QString& cssClass);

@@ -1,5 +1,6 @@
 #include "site_publish.h"
 
+#include "combined_result.h"
 #include "result_files.h"
 #include "site_data.h"
 #include "site_pages.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +46,27 @@ bool copyOldSite(const QString& from, const QString& to, const QString& skipFold
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(file, target)) {
             *error = QStringLiteral("Cannot copy %1 into the new site.").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+    }
+    return true;
+}
+
+const QStringList& combinedFiles()
+{
+    static const QStringList names{QStringLiteral("combined.html"), QStringLiteral("combined.csv"),
+                                   QStringLiteral("combined.json")};
+    return names;
+}
+
+// A combined list published before into a race's folder, carried into the new site.
+bool keepCombined(const QString& oldRaceDir, const QString& newRaceDir, QString* error)
+{
+    for (const QString& name : combinedFiles()) {
+        const QString from = oldRaceDir + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(from)) continue;
+        if (!QFile::copy(from, newRaceDir + QLatin1Char('/') + name)) {
+            *error = QStringLiteral("Cannot copy %1 into the new site.").arg(QDir::toNativeSeparators(from));
             return false;
         }
     }
@@ -108,6 +131,14 @@ QString siteMarkerName() { return QStringLiteral(".clubmgr-site"); }
 PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const QString& raceCodeText,
                            const PublishProgress& progress)
 {
+    PublishRequest request;
+    request.raceCodeText = raceCodeText;
+    request.progress = progress;
+    return publishSite(dm, outDir, request);
+}
+
+PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const PublishRequest& request)
+{
     PublishOutcome outcome;
     const QString target = QDir::cleanPath(QFileInfo(outDir).absoluteFilePath());
     if (!replaceable(target, &outcome.error)) return outcome;
@@ -119,14 +150,25 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const QString& ra
 
     const QList<SiteRace> races = siteRaces(dm);
     QList<SiteRace> toWrite = races;
-    if (!raceCodeText.isEmpty()) {
-        const SiteRace* race = raceByCode(races, raceCodeText);
+    const federation::CombinedResult* combined = request.combined;
+    if (combined) {
+        const auto it = std::find_if(races.begin(), races.end(), [combined](const SiteRace& r) {
+            return r.liberCode == combined->liberCode && r.liberDate == combined->liberDate;
+        });
+        if (it == races.end()) {
+            outcome.error = QStringLiteral("There is no race %1 in this club.").arg(combined->raceCode());
+            return outcome;
+        }
+        toWrite = {*it};
+    } else if (!request.raceCodeText.isEmpty()) {
+        const SiteRace* race = raceByCode(races, request.raceCodeText);
         if (!race) {
-            outcome.error = QStringLiteral("There is no race with the code %1.").arg(raceCodeText);
+            outcome.error = QStringLiteral("There is no race with the code %1.").arg(request.raceCodeText);
             return outcome;
         }
         toWrite = {*race};
     }
+    const bool partial = toWrite.size() != races.size() || combined || !request.raceCodeText.isEmpty();
 
     QTemporaryDir work(parent + QLatin1Char('/') + QFileInfo(target).fileName() + QStringLiteral(".new-XXXXXX"));
     if (!work.isValid()) {
@@ -139,8 +181,7 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const QString& ra
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                    QFileDevice::ExeOther);
-    if (!raceCodeText.isEmpty() && QFileInfo::exists(target) &&
-        !copyOldSite(target, dir, toWrite.first().folder, &outcome.error))
+    if (partial && QFileInfo::exists(target) && !copyOldSite(target, dir, toWrite.first().folder, &outcome.error))
         return outcome;
 
     PageContext ctx{clubInfo(dm), QDateTime::currentDateTime(), false};
@@ -148,7 +189,7 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const QString& ra
     int done = 0;
     auto step = [&] {
         ++done;
-        if (progress && !progress(done, total)) {
+        if (request.progress && !request.progress(done, total)) {
             outcome.cancelled = true;
             outcome.error = QStringLiteral("Publishing was cancelled; the site stays as it was.");
             return false;
@@ -177,20 +218,37 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const QString& ra
             !writeFile(raceDir + QStringLiteral("/result.json"), resultJson(data, ctx.club.mode, ctx.made),
                        &outcome.error))
             return outcome;
+        if (combined) {
+            if (!writeFile(raceDir + QStringLiteral("/combined.html"), combinedPage(ctx, *combined), &outcome.error) ||
+                !writeFile(raceDir + QStringLiteral("/combined.csv"), combinedCsv(*combined), &outcome.error) ||
+                !writeFile(raceDir + QStringLiteral("/combined.json"), combinedJson(*combined, ctx.made),
+                           &outcome.error))
+                return outcome;
+        } else if (!keepCombined(target + QStringLiteral("/races/") + race.folder, raceDir, &outcome.error)) {
+            return outcome;
+        }
         ++outcome.races;
+        outcome.published.append(race);
         if (!step()) return outcome;
     }
 
     QList<IndexLine> lines;
     for (const SiteRace& race : races) lines.append(indexLine(dm, race));
-    const auto hasPages = [&dir](const SiteRace& r) {
-        return QFileInfo::exists(dir + QStringLiteral("/races/") + r.folder + QStringLiteral("/result.html"));
+    const auto inSite = [&dir](const QString& file) {
+        return [&dir, file](const SiteRace& r) {
+            return QFileInfo::exists(dir + QStringLiteral("/races/") + r.folder + QLatin1Char('/') + file);
+        };
     };
-    if (!writeFile(dir + QStringLiteral("/index.html"), indexPage(ctx, lines, hasPages), &outcome.error)) return outcome;
+    if (!writeFile(dir + QStringLiteral("/index.html"),
+                   indexPage(ctx, lines, inSite(QStringLiteral("result.html")), inSite(QStringLiteral("combined.html"))),
+                   &outcome.error))
+        return outcome;
     if (!step()) return outcome;
 
+    if (request.commit) request.commit->prepare(outcome.published);
     if (!swapIn(dir, target, &outcome.error)) return outcome;
     // `work` now names the old site (or nothing) and removes it.
+    if (request.commit) request.commit->commit();
     outcome.ok = true;
     return outcome;
 }

@@ -4,6 +4,8 @@
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "live_server.h"
+#include "club_options.h"
+#include "publish_lock.h"
 #include "site_publish.h"
 
 #include <QCommandLineParser>
@@ -11,6 +13,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -21,7 +24,8 @@ const QCommandLineOption& publishOption()
 {
     static const QCommandLineOption o(
         QStringLiteral("publish"),
-        QStringLiteral("Write the result site (HTML, CSV, JSON) into this folder; with --race only that race."),
+        QStringLiteral("Write the result site (HTML, CSV, JSON) into this folder; with --race only that race; "
+                       "with --combine the combined result into the race's folder of the site."),
         QStringLiteral("OUTDIR"));
     return o;
 }
@@ -63,21 +67,33 @@ int publish(const QCommandLineParser& parser)
 {
     ConnectionSettings settings;
     if (!readOnlySettings(&settings)) return 1;
-    TdmLCXS dm(settings);
-    if (!dm.isOpen()) {
-        printError(dm.openError());
+    auto dm = std::make_unique<TdmLCXS>(settings);
+    if (!dm->isOpen()) {
+        printError(dm->openError());
         return 1;
     }
     const QString out = cli::fromStartFolder(parser.value(publishOption()));
     try {
-        const PublishOutcome o = publishSite(dm, out, parser.value(QStringLiteral("race")));
+        // A club that locks what it publishes needs its database open for writing.
+        if (clubopt::lockOnPublish(*dm)) {
+            dm = std::make_unique<TdmLCXS>(QStringLiteral("LCXS.udl"));
+            if (!dm->isOpen()) {
+                printError(dm->openError());
+                return 1;
+            }
+        }
+        PublishLocks locks(*dm);
+        PublishRequest request;
+        request.raceCodeText = parser.value(QStringLiteral("race"));
+        request.commit = &locks;
+        const PublishOutcome o = publishSite(*dm, out, request);
         if (!o.ok) {
             printError(o.error);
             return 1;
         }
         QTextStream(stdout) << QStringLiteral("Published %1 race(s) to %2").arg(o.races).arg(QDir::toNativeSeparators(out))
                             << Qt::endl;
-        return 0;
+        return reportLocks(locks);
     } catch (const DbError& e) {
         printError(QStringLiteral("The site was not published: %1").arg(e.message()));
         return 1;
@@ -136,6 +152,16 @@ int serve(const QCommandLineParser& parser)
 }
 
 }  // namespace
+
+int reportLocks(const PublishLocks& locks)
+{
+    if (!locks.error().isEmpty()) {
+        printError(QStringLiteral("The site was published, but the results could not be locked: %1").arg(locks.error()));
+        return 1;
+    }
+    if (!locks.note().isEmpty()) QTextStream(stdout) << locks.note() << Qt::endl;
+    return 0;
+}
 
 void addWebOptions(QCommandLineParser& parser)
 {

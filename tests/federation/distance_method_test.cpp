@@ -131,17 +131,22 @@ TEST_P(DistanceMethodClub, SetupPageStoresTheOptionsWithTheClub) {
     form.clubAbbreviation = "C01";
     form.distanceOnEllipsoid = true;
     form.lockOnOfficial = true;
+    form.lockOnPublish = true;
     ASSERT_EQ(saveSetup(*dm, form, prompter), SetupSaveResult::Updated);
     club_->reopen();
     dm = &club_->dm();
     EXPECT_EQ(ClubDistanceMethod(*dm), DistanceMethod::Ellipsoid);
     EXPECT_TRUE(clubopt::lockOnOfficial(*dm));
+    EXPECT_TRUE(clubopt::lockOnPublish(*dm));
+    EXPECT_EQ(clubopt::readClubOption(*dm, clubopt::kLockOnPublish), QStringLiteral("1"));
 
     form.distanceOnEllipsoid = false;
     form.lockOnOfficial = false;
+    form.lockOnPublish = false;
     ASSERT_EQ(saveSetup(*dm, form, prompter), SetupSaveResult::Updated);
     EXPECT_EQ(ClubDistanceMethod(*dm), DistanceMethod::Flat);
     EXPECT_FALSE(clubopt::lockOnOfficial(*dm));
+    EXPECT_FALSE(clubopt::lockOnPublish(*dm));
     EXPECT_TRUE(clubopt::selectClubOptions(*dm).isEmpty());
 }
 
