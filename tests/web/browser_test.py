@@ -79,12 +79,12 @@ def check_site(driver, index_url, where):
     from selenium.webdriver.common.by import By
     driver.get(index_url)
     check(driver.title == "Race results", where + ": index title is " + repr(driver.title))
-    links = driver.find_elements(By.CSS_SELECTOR, "main table a")
+    links = driver.find_elements(By.CSS_SELECTOR, "main table a:not(.combined)")
     check(len(links) >= 2, where + ": the index links %d races" % len(links))
 
     for n in range(len(links)):
         driver.get(index_url)
-        link = driver.find_elements(By.CSS_SELECTOR, "main table a")[n]
+        link = driver.find_elements(By.CSS_SELECTOR, "main table a:not(.combined)")[n]
         site = link.text
         link.click()
         heading = driver.find_element(By.TAG_NAME, "h1").text
