@@ -120,7 +120,7 @@ void BM_ReadOut(benchmark::State &state)
     v.CurLiberCode = "AB12";
     v.CurLiberDate = day;
     v.CurRaceCode = "AB120819";
-    const QList<clockq::PigeonRow> entries = clockq::raceEntryRows(dm, "01001", "AB12", day, true);
+    const QList<clockq::PigeonListRow> entries = clockq::raceEntryRows(dm, "01001", "AB12", day, true);
     const clockops::LoadRequest load = clockops::RaceRequest(shared, entries);
     const clockops::ReadRequest read{clockops::RaceIdentifier(v.CurRaceCode).toLatin1(), v.CurLoftNo, QString()};
 

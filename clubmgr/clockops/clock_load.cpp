@@ -3,17 +3,19 @@
 #include "clock_values.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "loft_table.h"
+#include "loft_clock_table.h"
 
 namespace clockops {
 
 namespace {
 
-LoadRequest Request(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeons)
+LoadRequest Request(ClockOpShared &shared, const QList<clockq::PigeonListRow> &pigeons)
 {
     LoadRequest r;
     r.loftNo = shared.values.CurLoftNo;
     LoftPositionMs(shared, r.loftNo, &r.lon, &r.lat);
-    for (const clockq::PigeonRow &p : pigeons)
+    for (const clockq::PigeonListRow &p : pigeons)
         r.tags << LoadTag{p.pRingNo, TagRecord(p.eRing, p.randomCode).toLatin1(), p.uid.toLatin1(),
                           RegistrationLabel(p.rRegNumber).toLatin1()};
     return r;
@@ -23,12 +25,12 @@ LoadRequest Request(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeo
 
 void LoftPositionMs(ClockOpShared &shared, const QString &loftNo, int32_t *lon, int32_t *lat)
 {
-    const auto loft = clockq::loftByNo(*shared.context.dm, loftNo);
+    const auto loft = findLoft(*shared.context.dm, loftNo);
     *lon = loft ? StoredCoordinateToMs(loft->loftLon) : 0;
     *lat = loft ? StoredCoordinateToMs(loft->loftLat) : 0;
 }
 
-LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeons)
+LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonListRow> &pigeons)
 {
     LoadRequest r = Request(shared, pigeons);
     r.training = true;
@@ -36,7 +38,7 @@ LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonRow
     return r;
 }
 
-LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &entries)
+LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonListRow> &entries)
 {
     LoadRequest r = Request(shared, entries);
     r.raceId = RaceIdentifier(shared.values.CurRaceCode).toLatin1();
@@ -45,7 +47,7 @@ LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &e
 
 void RecordTrainingLoad(ClockOpShared &shared, const LoadOutcome &load)
 {
-    clockq::recordLoftClock(*shared.context.dm, shared.values.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
+    recordLoftClock(*shared.context.dm, shared.values.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
 }
 
 void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load)
@@ -59,7 +61,7 @@ void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load)
         clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo);
     });
     clockq::recordRaceClockLoad(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, load.deviceNo, load.loaded);
-    clockq::recordLoftClock(dm, v.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
+    recordLoftClock(dm, v.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
     transaction.commit();
 }
 

@@ -13,9 +13,9 @@ namespace clockops {
 void LoftPositionMs(ClockOpShared &shared, const QString &loftNo, int32_t *lon, int32_t *lat);
 
 // Training flight "F0000001" for CurLoftNo with these pigeons (E_Ring order).
-LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &pigeons);
+LoadRequest TrainingRequest(ClockOpShared &shared, const QList<clockq::PigeonListRow> &pigeons);
 // The race CurRaceCode for CurLoftNo with these entries (E_Ring order).
-LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonRow> &entries);
+LoadRequest RaceRequest(ClockOpShared &shared, const QList<clockq::PigeonListRow> &entries);
 
 // After a started training: the loft's clock row. After a started race also the clock on
 // the loft's entries and the race's clock-time row. One transaction each.

@@ -6,6 +6,9 @@
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "distance_table.h"
+#include "race_table.h"
+#include "sunset_sunrise_table.h"
 
 #include <cmath>
 
@@ -36,14 +39,14 @@ ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
     }
     // What every entry of this clock shares: the race, its sun table and the loft's distance.
     QTime liberTime(0, 0);
-    for (const clockq::RaceRow &r : clockq::races(dm))
+    for (const RaceRow &r : selectRaces(dm))
         if (r.liberCode == v.CurLiberCode && r.liberDate == v.CurLiberDate && r.liberTime.isValid())
             liberTime = r.liberTime;
     const QDateTime liberation(v.CurLiberDate, liberTime);
     QVector<club::SunRow> sun;
-    for (const clockq::SunTableRow &r : clockq::sunRows(dm, v.CurRaceCode))
+    for (const SunTableRow &r : selectSunRows(dm, v.CurRaceCode, true))
         sun << club::SunRow{r.raceDate, r.sunSet, r.sunRise, QString()};
-    const int distance = clockq::distanceOf(dm, v.CurLiberCode, v.CurLoftNo);
+    const int distance = distanceYards(dm, v.CurLiberCode, v.CurLoftNo).value_or(0);
 
     // One clock's upload times and results are written together: a statement that fails
     // leaves none of them, so a clock is never half in the result list (and 2,000

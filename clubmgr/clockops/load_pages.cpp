@@ -10,6 +10,8 @@
 #include "progress_box.h"
 #include "prompter.h"
 #include "report_inputs.h"
+#include "race_table.h"
+#include "loft_table.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,10 +28,10 @@ QList<GridColumn> LoadColumns(const QString &ringTitle, const QString &sexTitle)
     return {{"Member", "LoftNo"}, {ringTitle, "PRingNo"}, {sexTitle, "Sex"}, {"Color", "ColorType"}};
 }
 
-QList<QStringList> GridRows(const QList<clockq::PigeonRow> &pigeons)
+QList<QStringList> GridRows(const QList<clockq::PigeonListRow> &pigeons)
 {
     QList<QStringList> rows;
-    for (const clockq::PigeonRow &p : pigeons)
+    for (const clockq::PigeonListRow &p : pigeons)
         rows << QStringList{p.loftNo, p.pRingNo, SexText(p.sex), p.feathColor};
     return rows;
 }
@@ -65,7 +67,7 @@ TrainLoadPage::TrainLoadPage(ClockOpShared &shared, QWidget *parent) : QWidget(p
 void TrainLoadPage::enterPage()
 {
     cbbLoftNo_DLT->clear();
-    cbbLoftNo_DLT->addItems(clockq::loftNames(*s_.context.dm));
+    cbbLoftNo_DLT->addItems(selectLoftNames(*s_.context.dm));
     cbbLoftNo_DLT->setCurrentIndex(-1);
 }
 
@@ -77,11 +79,11 @@ void TrainLoadPage::showRows(bool ordered)
 void TrainLoadPage::cbbLoftNo_DLTClick()
 {
     try {
-        const auto loftNo = clockq::loftNoByName(*s_.context.dm, cbbLoftNo_DLT->currentText());
+        const auto loftNo = loftNoForName(*s_.context.dm, cbbLoftNo_DLT->currentText());
         if (!loftNo)
             return;
         s_.values.CurLoftNo = *loftNo;
-        const QList<clockq::PigeonRow> pigeons = clockq::trainingRows(*s_.context.dm, *loftNo, true);
+        const QList<clockq::PigeonListRow> pigeons = clockq::trainingRows(*s_.context.dm, *loftNo, true);
         dbgrdCrtTrain->setRows(GridRows(pigeons));
         auto *progress = new ProgressBox(*s_.clock, QStringLiteral("tag"), this);
         s_.clock->load(TrainingRequest(s_, pigeons), [this, progress, asked = RaceChoice::of(s_.values)](LoadOutcome load) {
@@ -124,7 +126,7 @@ RaceLoadPage::RaceLoadPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
 void RaceLoadPage::enterPage()
 {
     cbbRaceCode_DLR->clear();
-    for (const clockq::RaceRow &r : clockq::races(*s_.context.dm))
+    for (const RaceRow &r : selectRaces(*s_.context.dm))
         cbbRaceCode_DLR->addItem(RaceComboText(r.liberCode, r.liberDate));
     cbbRaceCode_DLR->setCurrentIndex(-1);
 }
@@ -139,7 +141,7 @@ void RaceLoadPage::cbbRaceCode_DLRClick()
     ClockOpValues &v = s_.values;
     try {
         v.CurRaceCode = RaceCodeFromComboText(cbbRaceCode_DLR->currentText());
-        if (const auto race = clockq::raceByCode(*s_.context.dm, v.CurRaceCode)) {
+        if (const auto race = findRaceByCode(*s_.context.dm, v.CurRaceCode)) {
             v.CurLiberCode = race->liberCode;
             v.CurLiberDate = race->liberDate;
             v.CurClubID = race->clubId;
@@ -157,9 +159,9 @@ void RaceLoadPage::CbbLoftNo_DLRClick()
     ClockOpValues &v = s_.values;
     TdmLCXS &dm = *s_.context.dm;
     try {
-        if (const auto loftNo = clockq::loftNoByName(dm, CbbLoftNo_DLR->currentText()))
+        if (const auto loftNo = loftNoForName(dm, CbbLoftNo_DLR->currentText()))
             v.CurLoftNo = *loftNo;
-        const QList<clockq::PigeonRow> entries = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, true);
+        const QList<clockq::PigeonListRow> entries = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, true);
         showRows(GridRows(entries));
         auto *progress = new ProgressBox(*s_.clock, QStringLiteral("tag"), this);
         s_.clock->load(RaceRequest(s_, entries), [this, progress, asked = RaceChoice::of(v)](LoadOutcome load) {
@@ -187,7 +189,7 @@ void RaceLoadPage::showLoaded(const QString &deviceNo)
     ClockOpValues &v = s_.values;
     TdmLCXS &dm = *s_.context.dm;
     try {
-        const QList<clockq::PigeonRow> listed = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, false);
+        const QList<clockq::PigeonListRow> listed = clockq::raceEntryRows(dm, v.CurLoftNo, v.CurLiberCode, v.CurLiberDate, false);
         showRows(GridRows(listed));
         if (s_.showReport) {
             club::reports::RaceEntryInput in;

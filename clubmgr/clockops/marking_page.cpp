@@ -6,6 +6,7 @@
 #include "dm_lcxs.h"
 #include "prompter.h"
 #include "ring_flows.h"
+#include "race_table.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,7 @@ MarkingPage::MarkingPage(ClockOpShared &shared, QWidget *parent) : QWidget(paren
 void MarkingPage::enterPage()
 {
     cbbRaceCode->clear();
-    for (const clockq::RaceRow &r : clockq::races(*s_.context.dm))
+    for (const RaceRow &r : selectRaces(*s_.context.dm))
         cbbRaceCode->addItem(MarkingRaceComboText(r.liberCode, r.liberDate));
     cbbRaceCode->setCurrentIndex(-1);
 }
@@ -58,7 +59,7 @@ void MarkingPage::cbbRaceCodeClick()
         v.CurLiberCode = choice.liberCode;
         if (v.CurLiberCode.isEmpty())
             throw ClockOpError("Pls. Select Race Code !");
-        const auto race = clockq::raceByCodeAndMonthDay(*s_.context.dm, v.CurLiberCode, choice.monthDay);
+        const auto race = findRaceByCodeAndMonthDay(*s_.context.dm, v.CurLiberCode, choice.monthDay);
         if (race) {
             v.CurRaceCode = race->raceCode;
             v.CurLiberDate = race->liberDate;
@@ -78,7 +79,7 @@ void MarkingPage::cbbRaceCodeClick()
 void MarkingPage::reloadGrid()
 {
     QList<QStringList> rows;
-    for (const clockq::PigeonRow &p : clockq::markingRows(*s_.context.dm, s_.values.CurLiberCode, s_.values.CurLiberDate))
+    for (const clockq::PigeonListRow &p : clockq::markingRows(*s_.context.dm, s_.values.CurLiberCode, s_.values.CurLiberDate))
         rows << QStringList{p.loftNo, p.pRingNo, SexText(p.sex), p.feathColor, p.liberCode,
                             p.liberDate.isValid() ? ShortDateText(p.liberDate) : QString()};
     dbgrdMarking->setRows(rows);

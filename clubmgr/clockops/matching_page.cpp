@@ -6,6 +6,7 @@
 #include "dm_lcxs.h"
 #include "prompter.h"
 #include "ring_flows.h"
+#include "loft_table.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,14 +57,14 @@ MatchingPage::MatchingPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
 void MatchingPage::enterPage()
 {
     cbbLoftNo->clear();
-    cbbLoftNo->addItems(clockq::loftNames(*s_.context.dm));
+    cbbLoftNo->addItems(selectLoftNames(*s_.context.dm));
     cbbLoftNo->setCurrentIndex(-1);
 }
 
 void MatchingPage::cbbLoftNoClick()
 {
     try {
-        const auto loftNo = clockq::loftNoByName(*s_.context.dm, cbbLoftNo->currentText());
+        const auto loftNo = loftNoForName(*s_.context.dm, cbbLoftNo->currentText());
         if (!loftNo)
             return;
         s_.values.CurLoftNo = *loftNo;
@@ -80,7 +81,7 @@ void MatchingPage::cbbLoftNoClick()
 void MatchingPage::reloadGrid()
 {
     QList<QStringList> rows;
-    for (const clockq::PigeonRow &p : clockq::matchingRows(*s_.context.dm, s_.values.CurLoftNo))
+    for (const clockq::PigeonListRow &p : clockq::matchingRows(*s_.context.dm, s_.values.CurLoftNo))
         rows << QStringList{p.loftName, SexText(p.sex), p.pRingNo, p.eRing, p.uid, p.feathColor};
     dbgrdMatching->setRows(rows);
 }

@@ -3,7 +3,10 @@
 #include "clock_values.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
-#include "report_queries.h"
+#include "race_table.h"
+#include "site_table.h"
+#include "loft_table.h"
+#include "feather_colour_table.h"
 
 namespace clockops {
 
@@ -16,15 +19,15 @@ RaceHeader Header(TdmLCXS &dm, const ClockOpValues &v)
     RaceHeader h;
     h.raceCode = v.CurRaceCode;
     h.liberDate = v.CurLiberDate;
-    if (const auto race = reportq::raceByCode(dm, v.CurRaceCode, v.CurLiberDate)) {
+    if (const auto race = findRaceByCode(dm, v.CurRaceCode, v.CurLiberDate)) {
         h.clubId = race->clubId;
         h.liberDate = race->liberDate;
-        h.liberSite = reportq::librarySiteName(dm, race->liberCode);
+        h.liberSite = siteNameOf(dm, race->liberCode);
     }
     return h;
 }
 
-std::optional<LoftDetails> Details(const std::optional<reportq::LoftInfo> &l)
+std::optional<LoftDetails> Details(const std::optional<LoftRow> &l)
 {
     if (!l)
         return std::nullopt;
@@ -45,15 +48,15 @@ RaceClockTimes Times(TdmLCXS &dm, const ClockOpValues &v, const QString &loftNo)
 
 } // namespace
 
-void FillRaceEntryReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::PigeonRow> &rows,
+void FillRaceEntryReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::PigeonListRow> &rows,
                          RaceEntryInput *in)
 {
     in->race = Header(dm, v);
-    in->loft = Details(reportq::loftByName(dm, in->loftName));
+    in->loft = Details(findLoftByName(dm, in->loftName));
     in->clockTimes = Times(dm, v, v.CurLoftNo);
-    in->colourNames = reportq::featherColourNames(dm);
+    in->colourNames = featherColourNames(dm);
     in->printedOn = QDateTime::currentDateTime();
-    for (const clockq::PigeonRow &p : rows) {
+    for (const clockq::PigeonListRow &p : rows) {
         RaceEntryRow r;
         r.loftNo = p.loftNo;
         r.pRingNo = p.pRingNo;
@@ -74,7 +77,7 @@ void FillOfficialListReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clo
                             OfficialListInput *in)
 {
     in->race = Header(dm, v);
-    in->loft = Details(reportq::loftByNo(dm, v.CurLoftNo));
+    in->loft = Details(findLoft(dm, v.CurLoftNo));
     in->clockTimes = Times(dm, v, v.CurLoftNo);
     for (const clockq::OfficialRow &o : rows) {
         OfficialListRow r;
@@ -99,7 +102,7 @@ void FillRankingReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::
         in->clubName = club->clubName;
         in->mode = club->mode == 1 ? DistanceMode::Imperial : DistanceMode::Metric;
     }
-    in->liberSite = reportq::librarySiteName(dm, v.CurLiberCode);
+    in->liberSite = siteNameOf(dm, v.CurLiberCode);
     in->printedOn = QDateTime::currentDateTime();
     for (const clockq::ResultRow &res : rows) {
         RankingRow r;

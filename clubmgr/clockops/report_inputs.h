@@ -9,7 +9,7 @@ class TdmLCXS;
 
 namespace clockops {
 
-void FillRaceEntryReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::PigeonRow> &rows,
+void FillRaceEntryReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::PigeonListRow> &rows,
                          club::reports::RaceEntryInput *in);
 
 void FillOfficialListReport(TdmLCXS &dm, const ClockOpValues &v, const QList<clockq::OfficialRow> &rows,

@@ -7,6 +7,7 @@
 #include "prompter.h"
 #include "reader_session.h"
 #include "ring_ops.h"
+#include "pigeon_table.h"
 
 namespace clockops {
 
@@ -32,8 +33,8 @@ void TieRing(TdmLCXS &dm, const ClockOpValues &v, const QString &movesFrom, cons
     try {
         DbTransaction transaction(dm);
         if (!movesFrom.isEmpty())
-            clockq::clearPigeonRing(dm, movesFrom, QDate::currentDate(), QDateTime::currentDateTime());
-        clockq::tieRing(dm, v.CurLoftNo, ringBox, v.RingCode.left(8), uid, HexToNumber(v.RingCode.mid(8, 2)),
+            clearPigeonRing(dm, movesFrom, QDate::currentDate(), QDateTime::currentDateTime());
+        tieRing(dm, v.CurLoftNo, ringBox, v.RingCode.left(8), uid, HexToNumber(v.RingCode.mid(8, 2)),
                         QDate::currentDate(), QDateTime::currentDateTime());
         transaction.commit();
     } catch (const std::exception &) {
@@ -74,7 +75,7 @@ void MatchRing(ClockOpShared &shared, ReaderSession &reader, const QString &ring
                 out.kind = RingOutcome::Again; // identity code not read: next poll
                 return done(out);
             }
-            const std::optional<clockq::PigeonRow> holder = clockq::pigeonByUid(dm, uid);
+            const std::optional<clockq::PigeonListRow> holder = clockq::pigeonByUid(dm, uid);
             QString movesFrom;
             if (holder && uid != v.LastUid) {
                 if (!shared.context.prompter->question("PRingNo(" + holder->pRingNo + ") ReMatching , Update or not?")) {
@@ -84,7 +85,7 @@ void MatchRing(ClockOpShared &shared, ReaderSession &reader, const QString &ring
                 }
                 // The ring only moves when the pigeon it moves to exists: otherwise it
                 // would end up tied to no pigeon at all.
-                if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
+                if (!pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
                     throw ClockOpError("Ring association number error !");
                 movesFrom = holder->pRingNo;
                 v.UidDeclined = false;
@@ -95,7 +96,7 @@ void MatchRing(ClockOpShared &shared, ReaderSession &reader, const QString &ring
                 return reader.finishRing(false, 20, [done, out](bool) { done(out); });
             v.RingCode = *probe.code;
             v.LastUid = uid;
-            if (!clockq::pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
+            if (!pigeonOfLoftExists(dm, v.CurLoftNo, ringBox))
                 throw ClockOpError("Ring association number error !");
             TieRing(dm, v, movesFrom, ringBox, uid);
             out.kind = RingOutcome::Written;
@@ -119,7 +120,7 @@ void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(R
         TdmLCXS &dm = *shared.context.dm;
         const QString uid = probe.uid;
         out.kind = RingOutcome::NoRing; // polling goes on unless the ring is handled below
-        std::optional<clockq::PigeonRow> pigeon;
+        std::optional<clockq::PigeonListRow> pigeon;
         try {
             pigeon = clockq::pigeonByUid(dm, uid);
         } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "dm_lcxs.h"
 #include "prompter.h"
 #include "sms_files.h"
+#include "race_table.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,7 +33,7 @@ SmsPage::SmsPage(ClockOpShared &shared, QWidget *parent) : QWidget(parent), s_(s
 void SmsPage::enterPage()
 {
     cbbRaceCodeSMSV6->clear();
-    for (const clockq::RaceRow &r : clockq::races(*s_.context.dm))
+    for (const RaceRow &r : selectRaces(*s_.context.dm))
         cbbRaceCodeSMSV6->addItem(RaceComboText(r.liberCode, r.liberDate));
     cbbRaceCodeSMSV6->setCurrentIndex(-1);
 }
@@ -55,7 +56,7 @@ QStringList RingLines(TdmLCXS &dm, const QString &raceCode)
 
 QStringList VlroKeyLines(TdmLCXS &dm, const QString &raceCode)
 {
-    const auto race = clockq::raceByCode(dm, raceCode);
+    const auto race = findRaceByCode(dm, raceCode);
     if (!race)
         return {};
     SmsRaceRow row{race->raceCode, race->liberSite, race->liberDate, race->liberTime, std::nullopt, std::nullopt};

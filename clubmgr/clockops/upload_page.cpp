@@ -11,6 +11,7 @@
 #include "prompter.h"
 #include "race_entry_audit.h"
 #include "report_inputs.h"
+#include "race_table.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,7 +55,7 @@ UploadPage::UploadPage(ClockOpShared &shared, QWidget *parent) : QWidget(parent)
 void UploadPage::enterPage()
 {
     cbbTimer_UPL->clear();
-    for (const clockq::RaceRow &r : clockq::races(*s_.context.dm))
+    for (const RaceRow &r : selectRaces(*s_.context.dm))
         cbbTimer_UPL->addItem(RaceComboText(r.liberCode, r.liberDate));
     cbbTimer_UPL->setCurrentIndex(-1);
 }
@@ -79,7 +80,7 @@ void UploadPage::cbbTimer_UPLClick()
     ClockOpValues &v = s_.values;
     try {
         v.CurRaceCode = RaceCodeFromComboText(cbbTimer_UPL->currentText());
-        if (const auto race = clockq::raceByCode(*s_.context.dm, v.CurRaceCode)) {
+        if (const auto race = findRaceByCode(*s_.context.dm, v.CurRaceCode)) {
             v.CurLiberCode = race->liberCode;
             v.CurLiberDate = race->liberDate;
         }

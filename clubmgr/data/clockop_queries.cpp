@@ -2,8 +2,6 @@
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
-#include "table_order.h"
-#include "member_queries.h"
 #include "race_entry_audit.h"
 
 #include <QSqlError>
@@ -26,9 +24,9 @@ const char* kPigeonColumns =
     "(SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = a.LoftNo LIMIT 1) AS LoftName, "
     "(SELECT f.FeathColor FROM LCX_FeatherColor f WHERE f.ColorType = a.ColorType LIMIT 1) AS FeathColor";
 
-PigeonRow readPigeon(const QSqlQuery& q)
+PigeonListRow readPigeon(const QSqlQuery& q)
 {
-    PigeonRow r;
+    PigeonListRow r;
     r.loftNo = str(q, "LoftNo");
     r.loftName = str(q, "LoftName");
     r.pRingNo = str(q, "PRingNo");
@@ -45,42 +43,13 @@ PigeonRow readPigeon(const QSqlQuery& q)
     return r;
 }
 
-RaceRow readRace(const QSqlQuery& q)
-{
-    RaceRow r;
-    r.clubId = str(q, "ClubID");
-    r.liberCode = str(q, "LiberCode");
-    r.liberSite = str(q, "LiberSite");
-    r.raceCode = str(q, "RaceCode");
-    r.liberDate = dbDate(q.value("LiberDate"));
-    r.liberTime = dbTime(q.value("LiberTime"));
-    const QVariant lon = q.value("LiberLon"), lat = q.value("LiberLat");
-    r.liberLon = lon.isNull() ? QVariant() : QVariant(lon.toString());
-    r.liberLat = lat.isNull() ? QVariant() : QVariant(lat.toString());
-    return r;
-}
-
 // One pigeon's entry in a race. The ring number is the selective part: "LiberCode || ''"
 // keeps SQLite from preferring the (LiberCode, LiberDate, ...) index, which would read
 // every entry of the race for each pigeon.
 const char* kEntryWhere = "PRingNo = ? AND LiberCode || '' = ? AND LiberDate >= ? AND LiberDate < ?";
 
-const char* kRaceColumns = "ClubID, LiberCode, LiberSite, RaceCode, LiberDate, LiberTime, LiberLon, LiberLat";
 
 } // namespace
-
-QStringList loftNames(TdmLCXS& dm)
-{
-    return selectLoftNames(dm);
-}
-
-std::optional<QString> loftNoByName(TdmLCXS& dm, const QString& loftName)
-{
-    QSqlQuery q = dm.exec("SELECT LoftNo FROM LCX_LoftData WHERE LoftName = ?", {loftName});
-    if (!q.next())
-        return std::nullopt;
-    return q.value(0).toString();
-}
 
 QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
@@ -95,78 +64,20 @@ QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QD
     return out;
 }
 
-std::optional<LoftRow> loftByNo(TdmLCXS& dm, const QString& loftNo)
-{
-    QSqlQuery q = dm.exec("SELECT LoftNo, LoftName, AssociationCode, LoftLon, LoftLat, PhoneNo "
-                          "FROM LCX_LoftData WHERE LoftNo = ?",
-                          {loftNo});
-    if (!q.next())
-        return std::nullopt;
-    return LoftRow{str(q, "LoftNo"), str(q, "LoftName"), str(q, "AssociationCode"),
-                   str(q, "LoftLon"), str(q, "LoftLat"), str(q, "PhoneNo")};
-}
-
-QList<RaceRow> races(TdmLCXS& dm)
-{
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_RaceData").arg(kRaceColumns) + sqlTableOrder(dm));
-    QList<RaceRow> out;
-    while (q.next())
-        out << readRace(q);
-    return out;
-}
-
-std::optional<RaceRow> raceByCode(TdmLCXS& dm, const QString& raceCode)
-{
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_RaceData WHERE RaceCode = ? ORDER BY LiberDate DESC")
-                              .arg(kRaceColumns),
-                          {raceCode});
-    if (!q.next())
-        return std::nullopt;
-    return readRace(q);
-}
-
-std::optional<RaceRow> raceByCodeAndMonthDay(TdmLCXS& dm, const QString& liberCode, const QString& monthDay)
-{
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_RaceData WHERE LiberCode = ?").arg(kRaceColumns),
-                          {liberCode});
-    while (q.next()) {
-        RaceRow r = readRace(q);
-        if (r.liberDate.toString("MM/dd") == monthDay)
-            return r;
-    }
-    return std::nullopt;
-}
-
-QList<SunTableRow> sunRows(TdmLCXS& dm, const QString& raceCode)
-{
-    QSqlQuery q = dm.exec("SELECT RaceDate, SunSet, SunRise FROM LCX_SunSet_SunRise WHERE RaceCode = ? "
-                          "ORDER BY RaceDate",
-                          {raceCode});
-    QList<SunTableRow> out;
-    while (q.next())
-        out << SunTableRow{dbDate(q.value(0)), dbTime(q.value(1)), dbTime(q.value(2))};
-    return out;
-}
-
-int clubMode(TdmLCXS& dm)
-{
-    return dm.scalar("SELECT Mode FROM LCX_ClubData").toInt();
-}
-
-QList<PigeonRow> matchingRows(TdmLCXS& dm, const QString& loftNo)
+QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo)
 {
     QSqlQuery q = dm.exec(QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ?").arg(kPigeonColumns),
                           {loftNo});
-    QList<PigeonRow> out;
+    QList<PigeonListRow> out;
     while (q.next()) {
-        PigeonRow r = readPigeon(q);
+        PigeonListRow r = readPigeon(q);
         r.randomCode = q.value("RandomCode").toInt();
         out << r;
     }
     return out;
 }
 
-QList<PigeonRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
+QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
     // Pigeons without any race entry, and the pigeons entered in this race.
     QSqlQuery q = dm.exec(
@@ -175,9 +86,9 @@ QList<PigeonRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate&
                 "WHERE b.PRingNo IS NULL OR (b.LiberCode = ? AND %2 = ?) ORDER BY a.PRingNo")
             .arg(kPigeonColumns, dm.sqlDateOf("b.LiberDate")),
         {liberCode, liberDate});
-    QList<PigeonRow> out;
+    QList<PigeonListRow> out;
     while (q.next()) {
-        PigeonRow r = readPigeon(q);
+        PigeonListRow r = readPigeon(q);
         r.liberCode = str(q, "EntryCode");
         r.liberDate = dbDate(q.value("EntryDate"));
         out << r;
@@ -185,22 +96,22 @@ QList<PigeonRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate&
     return out;
 }
 
-QList<PigeonRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing)
+QList<PigeonListRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing)
 {
     QSqlQuery q = dm.exec(QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ? "
                                   "AND a.E_Ring IS NOT NULL AND a.E_Ring <> ''%2")
                               .arg(kPigeonColumns, orderByRing ? " ORDER BY a.E_Ring" : ""),
                           {loftNo});
-    QList<PigeonRow> out;
+    QList<PigeonListRow> out;
     while (q.next()) {
-        PigeonRow r = readPigeon(q);
+        PigeonListRow r = readPigeon(q);
         r.randomCode = q.value("RandomCode").toInt();
         out << r;
     }
     return out;
 }
 
-QList<PigeonRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
+QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
                                const QDate& liberDate, bool orderByRing)
 {
     QSqlQuery q = dm.exec(
@@ -209,9 +120,9 @@ QList<PigeonRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString
                 "WHERE a.LoftNo = ? AND b.LiberCode = ? AND %2 = ?%3")
             .arg(kPigeonColumns, dm.sqlDateOf("b.LiberDate"), orderByRing ? " ORDER BY a.E_Ring" : ""),
         {loftNo, liberCode, liberDate});
-    QList<PigeonRow> out;
+    QList<PigeonListRow> out;
     while (q.next()) {
-        PigeonRow r = readPigeon(q);
+        PigeonListRow r = readPigeon(q);
         r.randomCode = q.value("EntryRandom").toInt();
         const QDateTime marked = dbDateTime(q.value("MarkedTime"));
         r.markedTime = marked.isValid() ? QVariant(marked) : QVariant();
@@ -221,31 +132,12 @@ QList<PigeonRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString
     return out;
 }
 
-std::optional<PigeonRow> pigeonByUid(TdmLCXS& dm, const QString& uid)
+std::optional<PigeonListRow> pigeonByUid(TdmLCXS& dm, const QString& uid)
 {
     QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_PigData a WHERE a.UID = ?").arg(kPigeonColumns), {uid});
     if (!q.next())
         return std::nullopt;
     return readPigeon(q);
-}
-
-bool pigeonOfLoftExists(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo)
-{
-    return dm.scalar("SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?", {loftNo, pRingNo}).toInt() > 0;
-}
-
-void clearPigeonRing(TdmLCXS& dm, const QString& pRingNo, const QDate& today, const QDateTime& now)
-{
-    dm.exec("UPDATE LCX_PigData SET E_Ring = '', UID = '', AssignDate = ?, Updatetime = ? WHERE PRingNo = ?",
-            {today, now, pRingNo});
-}
-
-int tieRing(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo, const QString& eRing,
-            const QString& uid, int randomCode, const QDate& today, const QDateTime& now)
-{
-    return dm.execute("UPDATE LCX_PigData SET E_Ring = ?, UID = ?, ActiveStat = ?, SynchFlag = ?, RandomCode = ?, "
-                      "AssignDate = ?, Updatetime = ? WHERE LoftNo = ? AND PRingNo = ?",
-                      {eRing, uid, true, true, randomCode, today, now, loftNo, pRingNo});
 }
 
 void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate,
@@ -286,18 +178,6 @@ void recordRaceClockLoad(TdmLCXS& dm, const QString& liberCode, const QDate& lib
     tx.commit();
 }
 
-void recordLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId, const QDateTime& now)
-{
-    // Update or insert in one transaction, so two seats never both insert.
-    DbTransaction tx(dm);
-    const int changed = dm.execute("UPDATE LCX_LoftClocks SET LastSynchDate = ? WHERE LoftNo = ? AND ClockID = ?",
-                                   {now, loftNo, clockId});
-    if (changed == 0)
-        dm.exec("INSERT INTO LCX_LoftClocks (LoftNo, ClockID, LastSynchDate) VALUES (?, ?, ?)",
-                {loftNo, clockId, now});
-    tx.commit();
-}
-
 std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                                             const QString& loftNo)
 {
@@ -309,30 +189,11 @@ std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCod
     return RaceClockRow{q.value(0).toString(), dbDateTime(q.value(1)), dbDateTime(q.value(2)), dbDateTime(q.value(3))};
 }
 
-std::optional<QString> pRingNoByERing(TdmLCXS& dm, const QString& eRing)
-{
-    QSqlQuery q = dm.exec("SELECT PRingNo FROM LCX_PigData WHERE E_Ring = ?", {eRing});
-    if (!q.next())
-        return std::nullopt;
-    return q.value(0).toString();
-}
-
 int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo)
 {
     return dm.scalar(QString("SELECT COUNT(*) FROM LCX_PigRaceData WHERE %1").arg(kEntryWhere),
                      {pRingNo, liberCode, liberDate, liberDate.addDays(1)})
         .toInt();
-}
-
-int distanceOf(TdmLCXS& dm, const QString& liberCode, const QString& loftNo)
-{
-    return dm.scalar("SELECT Yards FROM LCX_LoftLibPointDist WHERE LiberCode = ? AND LoftNo = ?", {liberCode, loftNo})
-        .toInt();
-}
-
-bool uidKnown(TdmLCXS& dm, const QString& uid)
-{
-    return dm.scalar("SELECT COUNT(*) FROM LCX_PigData WHERE UID = ?", {uid}).toInt() > 0;
 }
 
 namespace {

@@ -12,74 +12,45 @@
 #include <QSet>
 
 #include <memory>
+#include "pigeon_table.h"
+
 #include <optional>
 
 class TdmLCXS;
 
-// Statements of the clock-operation window: ring matching, marking, loading a race into a
-// clock, reading results back and the SMS download. A race is always selected by its
-// liberation code together with the calendar date of its liberation.
+// Statements of the clock-operation window over several tables: ring matching, marking,
+// loading a race into a clock, reading results back and the SMS download. A race is always
+// selected by its liberation code together with the calendar date of its liberation. Rows
+// of one table come from its table module (race_table.h, loft_table.h, pigeon_table.h, ...).
 
 namespace clockq {
 
-// ---- Members and races -------------------------------------------------------------------
+// ---- Lofts -------------------------------------------------------------------
 
-QStringList loftNames(TdmLCXS& dm);                                   // table order
-std::optional<QString> loftNoByName(TdmLCXS& dm, const QString& loftName);
 QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
-
-struct LoftRow {
-    QString loftNo, loftName, associationCode, loftLon, loftLat, phoneNo;
-};
-std::optional<LoftRow> loftByNo(TdmLCXS& dm, const QString& loftNo);
-
-struct RaceRow {
-    QString clubId, liberCode, liberSite, raceCode;
-    QDate liberDate;
-    QTime liberTime;
-    QVariant liberLon, liberLat; // null when empty in the database
-};
-QList<RaceRow> races(TdmLCXS& dm);                                    // table order
-std::optional<RaceRow> raceByCode(TdmLCXS& dm, const QString& raceCode);
-// The race of this liberation code whose date has this month and day ("MM/dd").
-std::optional<RaceRow> raceByCodeAndMonthDay(TdmLCXS& dm, const QString& liberCode, const QString& monthDay);
-
-// Sun table of a race code, in RaceDate order.
-struct SunTableRow {
-    QDate raceDate;
-    QTime sunSet, sunRise;
-};
-QList<SunTableRow> sunRows(TdmLCXS& dm, const QString& raceCode);
-
-int clubMode(TdmLCXS& dm); // 0 metric, 1 imperial (0 when there is no settings row)
 
 // ---- Pigeons as the clock pages list them ------------------------------------------------
 
-struct PigeonRow {
-    QString loftNo, loftName, pRingNo, eRing, uid, sex, colorType, feathColor, rRegNumber, rYear;
-    QString rCountry, rRegLetter, comment;
-    int randomCode = 0;         // LCX_PigData.RandomCode, or the race entry's on the race page
+// A pigeon of the register with the names the lists show and, on the race and marking pages,
+// fields of its race entry.
+struct PigeonListRow : PigeonRow {
+    QString loftName, feathColor;
+    // randomCode (of PigeonRow) is the race entry's on the race page.
     QVariant markedTime;        // race page
     QString clockId;            // race page
     QString liberCode;          // marking page
     QDate liberDate;            // marking page (invalid when not entered)
 };
 
-QList<PigeonRow> matchingRows(TdmLCXS& dm, const QString& loftNo);
-QList<PigeonRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
-QList<PigeonRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing);
-QList<PigeonRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
-                               const QDate& liberDate, bool orderByRing);
+QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo);
+QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
+QList<PigeonListRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing);
+QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
+                                   const QDate& liberDate, bool orderByRing);
 
 // ---- Ring matching -----------------------------------------------------------------------
 
-std::optional<PigeonRow> pigeonByUid(TdmLCXS& dm, const QString& uid);
-bool pigeonOfLoftExists(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo);
-// Empties E_Ring and UID of a pigeon the ring moves away from.
-void clearPigeonRing(TdmLCXS& dm, const QString& pRingNo, const QDate& today, const QDateTime& now);
-// Ties a ring to a pigeon; returns the number of rows changed.
-int tieRing(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo, const QString& eRing,
-            const QString& uid, int randomCode, const QDate& today, const QDateTime& now);
+std::optional<PigeonListRow> pigeonByUid(TdmLCXS& dm, const QString& uid);
 
 // ---- Marking -----------------------------------------------------------------------------
 
@@ -93,8 +64,6 @@ void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& l
                            const QDate& liberDate, const QString& loftNo);
 void recordRaceClockLoad(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                          const QString& loftNo, const QString& clockId, const QDateTime& loaded);
-void recordLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId, const QDateTime& now);
-
 struct RaceClockRow {
     QString clockId;
     QDateTime dlMarkedTime, ulMasterTime, ulClockTime;
@@ -104,10 +73,7 @@ std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCod
 
 // ---- Reading results ---------------------------------------------------------------------
 
-std::optional<QString> pRingNoByERing(TdmLCXS& dm, const QString& eRing);
 int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo);
-int distanceOf(TdmLCXS& dm, const QString& liberCode, const QString& loftNo); // Yards, 0 when none
-bool uidKnown(TdmLCXS& dm, const QString& uid);
 
 struct ResultWrite {
     QString backTime, flyTime, clockId, uidReal, realRandom;

@@ -2,6 +2,7 @@
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "table_order.h"
 
 QList<HomeClockRow> selectHomeClocks(TdmLCXS& dm)
 {
@@ -38,6 +39,16 @@ int clubBackupDays(TdmLCXS& dm)
     return row ? row->dbBackupDays.toInt() : 0;
 }
 
+QString clubAssociationCode(TdmLCXS& dm)
+{
+    return dm.scalar(QStringLiteral("SELECT AssociationCode FROM LCX_ClubData")).toString();
+}
+
+int clubMode(TdmLCXS& dm)
+{
+    return dm.scalar("SELECT Mode FROM LCX_ClubData LIMIT 1").toInt();
+}
+
 bool clubDataExists(TdmLCXS& dm, const QString& associationCode, const QString& clubId)
 {
     return dm.scalar("SELECT count(*) FROM LCX_ClubData WHERE AssociationCode = ? AND ClubID = ?",
@@ -67,7 +78,7 @@ void replaceClubData(TdmLCXS& dm, const ClubDataRow& row)
 
 QList<ClubMapRow> selectClubMap(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT ClubID, ClubName FROM LCX_ClubMap");
+    QSqlQuery q = dm.exec("SELECT ClubID, ClubName FROM LCX_ClubMap" + sqlTableOrder(dm));
     QList<ClubMapRow> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
@@ -82,4 +93,25 @@ bool clubMapHasId(TdmLCXS& dm, const QString& clubId)
 void insertClubMap(TdmLCXS& dm, const QString& clubId, const QString& clubName)
 {
     dm.exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {clubId, clubName});
+}
+
+std::optional<QString> clubIdForName(TdmLCXS& dm, const QString& clubName)
+{
+    QSqlQuery q = dm.exec("SELECT ClubID FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+std::optional<QString> clubNameForId(TdmLCXS& dm, const QString& clubId)
+{
+    QSqlQuery q = dm.exec("SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {clubId});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+int deleteClubsNamed(TdmLCXS& dm, const QString& clubName)
+{
+    return dm.execute("DELETE FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
 }

@@ -9,7 +9,7 @@
 
 class TdmLCXS;
 
-// Statements of the main window, the Home page and the Setup page.
+// The club's own tables (LCX_ClubData, LCX_ClubMap) and the Home page's clock list.
 
 // One line of the Home page's clock list.
 struct HomeClockRow {
@@ -39,6 +39,11 @@ std::optional<ClubDataRow> firstClubData(TdmLCXS& dm);
 // DBBackupDays of the settings row; an empty value or a missing row counts as 0.
 int clubBackupDays(TdmLCXS& dm);
 
+// The association code of the club's settings row; empty when there is none.
+QString clubAssociationCode(TdmLCXS& dm);
+// Mode of the settings row: 0 metric, 1 imperial; 0 without a settings row.
+int clubMode(TdmLCXS& dm);
+
 bool clubDataExists(TdmLCXS& dm, const QString& associationCode, const QString& clubId);
 
 // Updates the address, language, mode and backup age of the row with this association and
@@ -54,6 +59,11 @@ struct ClubMapRow {
     QString clubName;
 };
 
+// Every club, in table order.
 QList<ClubMapRow> selectClubMap(TdmLCXS& dm);
 bool clubMapHasId(TdmLCXS& dm, const QString& clubId);
+// The ClubID of the first club with this name.
+std::optional<QString> clubIdForName(TdmLCXS& dm, const QString& clubName);
+std::optional<QString> clubNameForId(TdmLCXS& dm, const QString& clubId);
 void insertClubMap(TdmLCXS& dm, const QString& clubId, const QString& clubName);
+int deleteClubsNamed(TdmLCXS& dm, const QString& clubName);

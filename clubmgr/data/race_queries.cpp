@@ -2,8 +2,7 @@
 
 #include "db_transaction.h"
 #include "dm_lcxs.h"
-#include "table_order.h"
-#include "member_queries.h"
+#include "loft_table.h"
 #include "race_entry_audit.h"
 
 #include <QHash>
@@ -17,10 +16,6 @@ namespace raceq {
 // and the range keeps the (LiberCode, LiberDate, ...) indexes usable on big races.
 
 namespace {
-
-QVariant nullableText(const QVariant& v) {
-    return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString());
-}
 
 QVariant nullableInt(const QVariant& v) {
     if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
@@ -50,82 +45,11 @@ struct ResultTexts {
     }
 };
 
-RaceRow raceFrom(const QSqlQuery& q) {
-    RaceRow r;
-    r.clubId = q.value(0).toString();
-    r.liberCode = q.value(1).toString();
-    r.liberSite = q.value(2).toString();
-    r.liberSiteAbbr = q.value(3).toString();
-    r.liberDate = dbDate(q.value(4));
-    r.liberTime = dbTime(q.value(5));
-    r.liberLon = nullableText(q.value(6));
-    r.liberLat = nullableText(q.value(7));
-    r.raceCode = q.value(8).toString();
-    return r;
-}
-
-const char* const kRaceColumns =
-    "SELECT ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, LiberTime, LiberLon, "
-    "LiberLat, RaceCode FROM LCX_RaceData";
-
 QVariantList raceKey(const QString& liberCode, const QDate& day) {
     return {liberCode, day, day.addDays(1)};
 }
 
 }  // namespace
-
-// ---- Races --------------------------------------------------------------------------------
-
-QList<RaceRow> selectRaces(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kRaceColumns) + sqlTableOrder(dm));
-    QList<RaceRow> rows;
-    while (q.next()) rows.append(raceFrom(q));
-    return rows;
-}
-
-std::optional<RaceRow> findRace(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kRaceColumns) +
-                              " WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
-                          raceKey(liberCode, liberDate));
-    if (!q.next()) return std::nullopt;
-    return raceFrom(q);
-}
-
-std::optional<RaceRow> findRaceOfClub(TdmLCXS& dm, const QString& clubId, const QString& liberCode,
-                                      const QDate& liberDate) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kRaceColumns) +
-                              " WHERE ClubID = ? AND LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
-                          QVariantList{clubId} + raceKey(liberCode, liberDate));
-    if (!q.next()) return std::nullopt;
-    return raceFrom(q);
-}
-
-void insertRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now) {
-    dm.exec("INSERT INTO LCX_RaceData (ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, "
-            "LiberTime, LiberLon, LiberLat, Updatetime, SynchFlag, RaceCode) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {race.clubId, race.liberCode, race.liberSite, race.liberSiteAbbr, race.liberDate,
-             race.liberTime.isValid() ? QVariant(race.liberTime) : QVariant(QMetaType(QMetaType::QString)),
-             nullableText(race.liberLon), nullableText(race.liberLat), now, true, race.raceCode});
-}
-
-void updateRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now) {
-    dm.exec("UPDATE LCX_RaceData SET LiberSite = ?, LiberSiteAbbr = ?, LiberDate = ?, LiberTime = ?, "
-            "LiberLon = ?, LiberLat = ?, Updatetime = ?, RaceCode = ?, ClubID = ?, SynchFlag = ? "
-            "WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
-            QVariantList{race.liberSite, race.liberSiteAbbr, race.liberDate,
-                         race.liberTime.isValid() ? QVariant(race.liberTime)
-                                                  : QVariant(QMetaType(QMetaType::QString)),
-                         nullableText(race.liberLon), nullableText(race.liberLat), now, race.raceCode,
-                         race.clubId, true} +
-                raceKey(race.liberCode, race.liberDate));
-}
-
-int deleteRaceRow(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate) {
-    return dm.execute(
-        "DELETE FROM LCX_RaceData WHERE ClubID = ? AND LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
-        QVariantList{clubId} + raceKey(liberCode, liberDate));
-}
 
 int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
     DbTransaction tx(dm);
@@ -143,149 +67,17 @@ int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberD
     return deleted;
 }
 
-// ---- Sites --------------------------------------------------------------------------------
-
-namespace {
-SiteRow siteFrom(const QSqlQuery& q) {
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-            nullableText(q.value(3)), nullableText(q.value(4))};
-}
-const char* const kSiteColumns =
-    "SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat FROM LCX_LiberateSite";
-}  // namespace
-
-QList<SiteRow> selectSites(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSiteColumns) + sqlTableOrder(dm));
-    QList<SiteRow> rows;
-    while (q.next()) rows.append(siteFrom(q));
-    return rows;
-}
-
-std::optional<SiteRow> findSiteByName(TdmLCXS& dm, const QString& liberSite) {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSiteColumns) + " WHERE LiberSite = ?", {liberSite});
-    if (!q.next()) return std::nullopt;
-    return siteFrom(q);
-}
-
-bool siteExists(TdmLCXS& dm, const QString& liberCode) {
-    return dm.scalar("SELECT count(*) FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode}).toInt() > 0;
-}
-
-void insertSite(TdmLCXS& dm, const SiteRow& site) {
-    dm.exec("INSERT INTO LCX_LiberateSite (LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {site.liberCode, site.liberSite, site.liberSiteAbbr, nullableText(site.liberLon),
-             nullableText(site.liberLat)});
-}
-
-int deleteSite(TdmLCXS& dm, const QString& liberCode) {
-    return dm.execute("DELETE FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode});
-}
-
-// ---- Clubs --------------------------------------------------------------------------------
-
-std::optional<QString> clubIdForName(TdmLCXS& dm, const QString& clubName) {
-    QSqlQuery q = dm.exec("SELECT ClubID FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).toString();
-}
-
-std::optional<QString> clubNameForId(TdmLCXS& dm, const QString& clubId) {
-    QSqlQuery q = dm.exec("SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {clubId});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).toString();
-}
-
-int deleteClubsNamed(TdmLCXS& dm, const QString& clubName) {
-    return dm.execute("DELETE FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
-}
-
-// ---- Distances ----------------------------------------------------------------------------
-
-void insertDistanceRowsForAllLofts(TdmLCXS& dm, const QString& liberCode) {
-    // Rows the site already holds keep their distances; only missing lofts get one.
-    dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) "
-            "SELECT DISTINCT ?, LoftNo, 0, 0 FROM LCX_LoftData WHERE LoftNo IS NOT NULL "
-            "ON CONFLICT (LiberCode, LoftNo) DO NOTHING",
-            {liberCode});
-}
-
-int deleteDistanceRows(TdmLCXS& dm, const QString& liberCode) {
-    return dm.execute("DELETE FROM LCX_LoftLibPointDist WHERE LiberCode = ?", {liberCode});
-}
-
-QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode) {
-    QSqlQuery q = dm.exec(
-        "SELECT d.LoftNo, l.LoftName, d.Miles, d.Yards FROM LCX_LoftLibPointDist d "
-        "LEFT JOIN LCX_LoftData l ON l.LoftNo = d.LoftNo WHERE d.LiberCode = ?",
-        {liberCode});
-    QList<DistanceRow> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString(), nullableInt(q.value(2)),
-                     nullableInt(q.value(3))});
-    return rows;
-}
-
-void writeDistanceRows(TdmLCXS& dm, const QString& liberCode, const QList<LoftDistance>& rows) {
-    // One statement may not name a row twice (PostgreSQL refuses a second ON CONFLICT update
-    // of the same row), so only the last entry of a loft is written.
-    QHash<QString, qsizetype> last;
-    for (qsizetype i = 0; i < rows.size(); ++i) last.insert(rows[i].loftNo, i);
-    QList<const LoftDistance*> unique;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (last.value(rows[i].loftNo) == i) unique.append(&rows[i]);
-    // 4 parameters a row stays far below both engines' limit on bound parameters.
-    constexpr qsizetype kRowsPerStatement = 250;
-    for (qsizetype from = 0; from < unique.size(); from += kRowsPerStatement) {
-        const qsizetype n = std::min(kRowsPerStatement, unique.size() - from);
-        QStringList marks;
-        QVariantList params;
-        for (qsizetype i = from; i < from + n; ++i) {
-            marks << "(?, ?, ?, ?)";
-            params << liberCode << unique[i]->loftNo << unique[i]->miles << unique[i]->yards;
-        }
-        dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES " + marks.join(", ") +
-                    " ON CONFLICT (LiberCode, LoftNo) DO UPDATE SET Miles = excluded.Miles, Yards = excluded.Yards",
-                params);
-    }
-}
-
-void updateDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo,
-                       const QVariant& miles, const QVariant& yards) {
-    dm.exec("UPDATE LCX_LoftLibPointDist SET Miles = ?, Yards = ? WHERE LiberCode = ? AND LoftNo = ?",
-            {nullableInt(miles), nullableInt(yards), liberCode, loftNo});
-}
-
-std::optional<int> distanceYards(TdmLCXS& dm, const QString& liberCode, const QString& loftNo) {
-    const QVariant v = dm.scalar(
-        "SELECT Yards FROM LCX_LoftLibPointDist WHERE LiberCode = ? AND LoftNo = ?", {liberCode, loftNo});
-    if (v.isNull()) return std::nullopt;
-    return v.toInt();
-}
-
-QList<LoftCoordinates> selectLoftCoordinates(TdmLCXS& dm) {
-    QSqlQuery q = dm.exec("SELECT LoftNo, LoftLon, LoftLat FROM LCX_LoftData" + sqlTableOrder(dm));
-    QList<LoftCoordinates> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), nullableText(q.value(1)), nullableText(q.value(2))});
-    return rows;
-}
-
-int clubDistanceMode(TdmLCXS& dm) {
-    return dm.scalar("SELECT Mode FROM LCX_ClubData LIMIT 1").toInt();
-}
-
 // ---- Status -------------------------------------------------------------------------------
 
 QList<StatusLine> selectRaceStatus(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
     QSqlQuery q = dm.exec(
-        "SELECT s.LoftNo, l.LoftName, s.ClockID, s.MarkedCnt, s.ArriveCnt FROM ("
+        "SELECT s.LoftNo, (SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = s.LoftNo LIMIT 1),"
+        " s.ClockID, s.MarkedCnt, s.ArriveCnt FROM ("
         " SELECT p.LoftNo AS LoftNo, e.ClockID AS ClockID, count(p.PRingNo) AS MarkedCnt,"
         " sum(CASE WHEN e.BackTime IS NOT NULL AND e.BackTime <> '' THEN 1 ELSE 0 END) AS ArriveCnt"
         " FROM LCX_PigRaceData e LEFT JOIN LCX_PigData p ON p.PRingNo = e.PRingNo"
         " WHERE e.LiberCode = ? AND e.LiberDate >= ? AND e.LiberDate < ?"
         " GROUP BY p.LoftNo, e.ClockID) s"
-        " LEFT JOIN LCX_LoftData l ON l.LoftNo = s.LoftNo"
         // Empty values first on both engines (they sort nulls differently).
         " ORDER BY CASE WHEN s.LoftNo IS NULL THEN 0 ELSE 1 END, s.LoftNo,"
         " CASE WHEN s.ClockID IS NULL THEN 0 ELSE 1 END, s.ClockID",
@@ -363,53 +155,12 @@ void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& st
     tx.commit();
 }
 
-// ---- Sun table ----------------------------------------------------------------------------
-
-QList<SunTableRow> selectSunRows(TdmLCXS& dm, const QString& raceCode, bool byDate) {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT RaceDate, SunSet, SunRise, Location FROM "
-                                         "LCX_SunSet_SunRise WHERE RaceCode = ?") +
-                              (byDate ? QStringLiteral(" ORDER BY RaceDate") : sqlTableOrder(dm)),
-                          {raceCode});
-    QList<SunTableRow> rows;
-    while (q.next())
-        rows.append({dbDate(q.value(0)), dbTime(q.value(1)), dbTime(q.value(2)), q.value(3).toString()});
-    return rows;
-}
-
-int deleteSunRows(TdmLCXS& dm, const QString& raceCode) {
-    return dm.execute("DELETE FROM LCX_SunSet_SunRise WHERE RaceCode = ?", {raceCode});
-}
-
-void insertSunRow(TdmLCXS& dm, const QString& raceCode, const SunTableRow& row) {
-    const QVariant noTime(QMetaType(QMetaType::QString));
-    dm.exec("INSERT INTO LCX_SunSet_SunRise (RaceCode, RaceDate, SunSet, SunRise, Location) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {raceCode, row.raceDate, row.sunSet.isValid() ? QVariant(row.sunSet) : noTime,
-             row.sunRise.isValid() ? QVariant(row.sunRise) : noTime, row.location});
-}
-
 // ---- Other clocks -------------------------------------------------------------------------
 
 QStringList selectRaceLoftNames(TdmLCXS& dm) {
     QStringList names = selectLoftNames(dm);
     names.removeDuplicates();
     return names;
-}
-
-std::optional<QString> loftNoForName(TdmLCXS& dm, const QString& loftName) {
-    QSqlQuery q = dm.exec("SELECT LoftNo FROM LCX_LoftData WHERE LoftName = ?", {loftName});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).toString();
-}
-
-QStringList selectLoftRings(TdmLCXS& dm, const QString& loftNo, const QString& tail) {
-    QSqlQuery q = dm.exec("SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?" + sqlTableOrder(dm), {loftNo});
-    QStringList rings;
-    while (q.next()) {
-        const QString ring = q.value(0).toString();
-        if (tail.isEmpty() || ring.endsWith(tail)) rings.append(ring);
-    }
-    return rings;
 }
 
 std::optional<ClockTimeRow> findClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,

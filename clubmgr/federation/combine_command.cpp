@@ -7,7 +7,7 @@
 #include "dm_lcxs.h"
 #include "publish_lock.h"
 #include "report_format.h"
-#include "report_queries.h"
+#include "race_table.h"
 #include "site_publish.h"
 #include "web_command.h"
 
@@ -91,7 +91,7 @@ int runCombineCommand(const QCommandLineParser& parser, TdmLCXS& dm, const QStri
     for (const QString& f : parser.values(combineOption()) + parser.positionalArguments())
         others.append(fromStartFolder(f));
     try {
-        const auto race = reportq::raceByCode(dm, reports::raceCodeFromText(raceText));
+        const auto race = findRaceByCode(dm, reports::raceCodeFromText(raceText));
         if (!race) {
             printError(QStringLiteral("No race with the code %1 in this club.").arg(raceText));
             return 1;

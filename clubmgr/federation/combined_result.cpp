@@ -5,6 +5,7 @@
 #include "dm_lcxs.h"
 #include "race_queries.h"
 #include "race_result.h"
+#include "race_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ namespace {
 
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("no time"); }
 
-QString pointText(const raceq::RaceRow& r) {
+QString pointText(const RaceRow& r) {
     const QString lat = r.liberLat.toString().trimmed(), lon = r.liberLon.toString().trimmed();
     return lat.isEmpty() && lon.isEmpty() ? QStringLiteral("no coordinates") : lat + QLatin1Char(' ') + lon;
 }
@@ -24,7 +25,7 @@ QString unitText(DistanceUnit u) { return u == DistanceUnit::Imperial ? QStringL
 
 // What one club brings: its race, how it measures, and its ranked result.
 struct ClubPart {
-    raceq::RaceRow race;
+    RaceRow race;
     DistanceUnit unit = DistanceUnit::Metric;
     DistanceMethod method = DistanceMethod::Flat;
     RaceResult result;
@@ -44,12 +45,12 @@ CombineOutcome CombineRaces(const QList<ClubSource>& clubs, const QString& liber
     QList<ClubPart> parts;
     for (const ClubSource& c : clubs) {
         ClubPart p;
-        const std::optional<raceq::RaceRow> race = raceq::findRace(*c.dm, liberCode, liberDate);
+        const std::optional<RaceRow> race = findRace(*c.dm, liberCode, liberDate);
         if (!race)
             return refuse(QStringLiteral("The race %1 is not in the club %2 (%3): nothing was combined.")
                               .arg(code, c.name, QDir::toNativeSeparators(c.folder)));
         p.race = *race;
-        p.unit = DistanceUnitFromMode(raceq::clubDistanceMode(*c.dm));
+        p.unit = DistanceUnitFromMode(clubMode(*c.dm));
         p.method = ClubDistanceMethod(*c.dm);
         parts.append(std::move(p));
     }

@@ -5,7 +5,7 @@
 #include "dm_lcxs.h"
 #include "race_lock.h"
 #include "report_format.h"
-#include "report_queries.h"
+#include "race_table.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -27,9 +27,9 @@ const QCommandLineOption& unlockOption()
     return o;
 }
 
-std::optional<reportq::RaceLine> raceNamed(const QCommandLineParser& parser, TdmLCXS& dm)
+std::optional<RaceRow> raceNamed(const QCommandLineParser& parser, TdmLCXS& dm)
 {
-    return reportq::raceByCode(dm, reports::raceCodeFromText(parser.value(QStringLiteral("race")).trimmed()));
+    return findRaceByCode(dm, reports::raceCodeFromText(parser.value(QStringLiteral("race")).trimmed()));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "clock_discovery.h"
 #include "dm_lcxs.h"
 #include "loft_clocks.h"
-#include "member_queries.h"
+#include "loft_clock_table.h"
 #include "prompter.h"
 
 #include <QFormLayout>

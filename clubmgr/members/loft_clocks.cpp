@@ -1,6 +1,7 @@
 #include "loft_clocks.h"
 
-#include "member_queries.h"
+#include "loft_table.h"
+#include "loft_clock_table.h"
 
 namespace members {
 

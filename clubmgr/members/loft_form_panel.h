@@ -3,7 +3,7 @@
 
 #include "loft_register.h"
 #include "member_page_context.h"
-#include "member_queries.h"
+#include "loft_table.h"
 
 #include <QWidget>
 

@@ -1,8 +1,11 @@
 #include "loft_register.h"
 
 #include "db_transaction.h"
+#include "distance_table.h"
 #include "dm_lcxs.h"
 #include "pigeon_codes.h"
+#include "pigeon_table.h"
+#include "site_table.h"
 
 namespace members {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The loft register: saving and deleting lofts (club members) with their distance rows.
 
-#include "member_queries.h"
+#include "loft_table.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "batch_write.h"
 #include "club_schema.h"
-#include "member_queries.h"
+#include "pigeon_table.h"
 #include "pigeon_codes.h"
 #include "ring_number.h"
 #include "xlsx_reader.h"

@@ -1,7 +1,8 @@
 #include "pigeon_register.h"
 
 #include "batch_write.h"
-#include "member_queries.h"
+#include "pigeon_table.h"
+#include "feather_colour_table.h"
 
 namespace members {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Saving and deleting pigeons of the ring panel, and the feather colour table.
 
-#include "member_queries.h"
+#include "pigeon_table.h"
 #include "pigeon_codes.h"
 #include "ring_number.h"
 

@@ -4,7 +4,7 @@
 
 #include "member_grid.h"
 #include "member_page_context.h"
-#include "member_queries.h"
+#include "pigeon_table.h"
 #include "pigeon_codes.h"
 
 #include <QWidget>

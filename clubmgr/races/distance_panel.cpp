@@ -8,6 +8,8 @@
 #include "prompter.h"
 #include "race_queries.h"
 #include "report_sources.h"
+#include "distance_table.h"
+#include "club_queries.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,7 +75,7 @@ void DistancePanel::reload() {
     editRow_ = -1;
     QList<DistanceRow> rows;
     try {
-        mode_ = clubDistanceMode(*context_.dm);
+        mode_ = clubMode(*context_.dm);
         rows = selectDistanceRows(*context_.dm, race_.liberCode);
     } catch (const DbError& e) {
         context_.prompter->error(e.message());

@@ -5,6 +5,10 @@
 #include "dm_lcxs.h"
 #include "flight_math.h"
 #include "race_queries.h"
+#include "race_table.h"
+#include "loft_table.h"
+#include "distance_table.h"
+#include "club_queries.h"
 
 using namespace raceq;
 
@@ -25,7 +29,7 @@ DistanceUpdateReport UpdateLoftDistances(TdmLCXS& dm, const QString& clubId, con
     if (!race) return report;
     report.raceFound = true;
 
-    const DistanceUnit unit = DistanceUnitFromMode(clubDistanceMode(dm));
+    const DistanceUnit unit = DistanceUnitFromMode(clubMode(dm));
     const DistanceMethod method = ClubDistanceMethod(dm);
     const QString raceLon = race->liberLon.toString();
     const QString raceLat = race->liberLat.toString();

@@ -15,6 +15,8 @@
 #include "status_panel.h"
 #include "sun_table_dialog.h"
 #include "flight_math.h"
+#include "race_table.h"
+#include "site_table.h"
 
 #include <QRegularExpressionValidator>
 #include <QAction>

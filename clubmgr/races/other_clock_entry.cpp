@@ -5,6 +5,8 @@
 #include "flight_math.h"
 #include "race_queries.h"
 #include "race_result.h"
+#include "race_table.h"
+#include "distance_table.h"
 
 using namespace raceq;
 

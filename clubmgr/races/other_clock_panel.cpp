@@ -6,6 +6,8 @@
 #include "other_clock_entry.h"
 #include "prompter.h"
 #include "race_queries.h"
+#include "loft_table.h"
+#include "pigeon_table.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -5,6 +5,11 @@
 #include "race_entry_audit.h"
 #include "flight_math.h"
 #include "race_queries.h"
+#include "race_table.h"
+#include "sunset_sunrise_table.h"
+#include "site_table.h"
+#include "distance_table.h"
+#include "club_queries.h"
 
 using namespace raceq;
 

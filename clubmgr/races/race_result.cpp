@@ -3,6 +3,7 @@
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "sunset_sunrise_table.h"
 
 #include <QSet>
 

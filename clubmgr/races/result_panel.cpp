@@ -7,6 +7,7 @@
 #include "race_printouts.h"
 #include "report_sources.h"
 #include "result_export.h"
+#include "club_queries.h"
 
 using namespace raceq;
 
@@ -114,7 +115,7 @@ void ResultPanel::load(bool withDistanceRowOnly) {
     grid_.clear();
     result_ = {};
     try {
-        mode_ = clubDistanceMode(*context_.dm);
+        mode_ = clubMode(*context_.dm);
         result_ = LoadRaceResult(*context_.dm, race_.liberCode, race_.liberDate, withDistanceRowOnly);
     } catch (const DbError& e) {
         context_.prompter->error(e.message());

@@ -4,6 +4,7 @@
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "race_queries.h"
+#include "sunset_sunrise_table.h"
 
 #include <QRegularExpression>
 

@@ -4,12 +4,17 @@
 #include "club_queries.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
-#include "member_queries.h"
+#include "race_table.h"
+#include "site_table.h"
+#include "loft_table.h"
+#include "distance_table.h"
+#include "pigeon_table.h"
+#include "feather_colour_table.h"
 #include "race_audit.h"
 #include "race_locks.h"
 #include "flight_math.h"
 #include "report_format.h"
-#include "report_queries.h"
+#include "race_queries.h"
 
 namespace club::reports {
 namespace {
@@ -29,12 +34,12 @@ RaceHeader headerOrCode(TdmLCXS& dm, const QString& raceCodeText)
     return header;
 }
 
-std::optional<reportq::RaceLine> raceOf(TdmLCXS& dm, const QString& raceCodeText)
+std::optional<RaceRow> raceOf(TdmLCXS& dm, const QString& raceCodeText)
 {
-    return reportq::raceByCode(dm, raceCodeFromText(raceCodeText));
+    return findRaceByCode(dm, raceCodeFromText(raceCodeText));
 }
 
-LoftDetails details(const reportq::LoftInfo& l)
+LoftDetails details(const LoftRow& l)
 {
     return {l.associationCode, l.loftNo, l.loftName, l.street, l.city, l.postCode, l.phoneNo, l.loftLat, l.loftLon};
 }
@@ -60,7 +65,7 @@ ClubAddress clubAddressFrom(TdmLCXS& dm)
 
 DistanceMode distanceModeFrom(TdmLCXS& dm)
 {
-    return clockq::clubMode(dm) == 1 ? DistanceMode::Imperial : DistanceMode::Metric;
+    return clubMode(dm) == 1 ? DistanceMode::Imperial : DistanceMode::Metric;
 }
 
 QString distanceMethodFrom(TdmLCXS& dm)
@@ -72,23 +77,23 @@ std::optional<RaceHeader> raceHeaderFrom(TdmLCXS& dm, const QString& raceCodeTex
 {
     const auto race = raceOf(dm, raceCodeText);
     if (!race) return std::nullopt;
-    return RaceHeader{race->raceCode, race->clubId, race->liberDate, reportq::librarySiteName(dm, race->liberCode),
+    return RaceHeader{race->raceCode, race->clubId, race->liberDate, siteNameOf(dm, race->liberCode),
                       race->liberCode};
 }
 
 void fillRaceEntryHeader(TdmLCXS& dm, RaceEntryInput& in)
 {
     in.race = headerOrCode(dm, in.raceCodeText);
-    const auto loft = reportq::loftByName(dm, in.loftName);
+    const auto loft = findLoftByName(dm, in.loftName);
     in.loft = loft ? std::optional<LoftDetails>(details(*loft)) : std::nullopt;
     in.clockTimes = clockTimesOf(dm, in.race, in.loft, {});
-    in.colourNames = reportq::featherColourNames(dm);
+    in.colourNames = featherColourNames(dm);
 }
 
 void fillOfficialListHeader(TdmLCXS& dm, OfficialListInput& in)
 {
     in.race = headerOrCode(dm, in.raceCodeText);
-    const auto loft = reportq::loftByNo(dm, in.siteText);
+    const auto loft = findLoft(dm, in.siteText);
     in.loft = loft ? std::optional<LoftDetails>(details(*loft)) : std::nullopt;
     in.clockTimes = clockTimesOf(dm, in.race, in.loft, in.siteText);
 }
@@ -98,25 +103,25 @@ void fillRankingHeader(TdmLCXS& dm, RankingInput& in)
     in.clubName = clubAddressFrom(dm).clubName;
     in.mode = distanceModeFrom(dm);
     const auto race = raceOf(dm, in.raceCodeText);
-    in.liberSite = race ? reportq::librarySiteName(dm, race->liberCode) : QString();
+    in.liberSite = race ? siteNameOf(dm, race->liberCode) : QString();
 }
 
 MemListInput memberListFrom(TdmLCXS& dm)
 {
     MemListInput in{clubAddressFrom(dm), {}};
-    for (const auto& l : reportq::loftList(dm)) in.rows.append({l.loftName, l.loftNo, l.clockCnt});
+    for (const auto& l : selectLoftList(dm)) in.rows.append({l.loftName, l.loftNo, l.clockCount});
     return in;
 }
 
 std::optional<MemRingListInput> ringListFrom(TdmLCXS& dm, const QString& loftNo)
 {
-    const auto loft = reportq::loftByNo(dm, loftNo);
+    const auto loft = findLoft(dm, loftNo);
     if (!loft) return std::nullopt;
     MemRingListInput in;
     in.club = clubAddressFrom(dm);
     in.loftName = loft->loftName;
     in.loftNo = loft->loftNo;
-    in.colourNames = reportq::featherColourNames(dm);
+    in.colourNames = featherColourNames(dm);
     // The same rows in the same order as the ring list on the Member page.
     for (const PigeonRow& r : selectLoftPigeons(dm, loftNo))
         in.rows.append({r.pRingNo, r.sex, r.eRing, r.colorType, r.createDate, r.assignDate, r.updateTime});
@@ -132,7 +137,7 @@ std::optional<MemDistInput> distanceListFrom(TdmLCXS& dm, const QString& raceCod
     in.title = QStringLiteral("Members Distance of ") + race->liberSite;
     in.mode = distanceModeFrom(dm);
     in.distanceMethod = distanceMethodFrom(dm);
-    for (const auto& d : reportq::distanceLines(dm, race->liberCode))
+    for (const auto& d : selectDistanceRows(dm, race->liberCode))
         in.rows.append({d.loftName, d.loftNo, number(d.miles), number(d.yards)});
     return in;
 }
@@ -140,7 +145,7 @@ std::optional<MemDistInput> distanceListFrom(TdmLCXS& dm, const QString& raceCod
 RaceListInput raceListFrom(TdmLCXS& dm)
 {
     RaceListInput in{clubAddressFrom(dm), {}};
-    for (const auto& r : reportq::raceList(dm))
+    for (const auto& r : selectRaces(dm))
         in.rows.append({r.clubId, r.liberCode, r.liberSiteAbbr, r.liberSite, r.liberDate, r.liberTime});
     return in;
 }
@@ -154,7 +159,7 @@ std::optional<RaceStatInput> raceStatFrom(TdmLCXS& dm, const QString& raceCodeTe
     in.siteName = race->liberSite;
     in.liberDate = race->liberDate;
     in.liberTime = race->liberTime;
-    for (const auto& s : reportq::raceStatus(dm, race->liberCode, race->liberDate))
+    for (const auto& s : raceq::selectRaceStatus(dm, race->liberCode, race->liberDate))
         in.rows.append({s.loftName, s.clockId, s.markedCnt, s.arriveCnt});
     return in;
 }
@@ -186,7 +191,7 @@ std::optional<RaceEntryInput> raceEntryFrom(TdmLCXS& dm, const QString& raceCode
                                             const QString& deviceNo)
 {
     const auto race = raceOf(dm, raceCodeText);
-    const auto loft = reportq::loftByNo(dm, loftNo);
+    const auto loft = findLoft(dm, loftNo);
     if (!race || !loft) return std::nullopt;
     RaceEntryInput in;
     in.raceCodeText = race->liberCode + QStringLiteral(" / ") + race->liberDate.toString(QStringLiteral("MMdd"));

@@ -3,6 +3,8 @@
 #include "club_queries.h"
 #include "race_queries.h"
 #include "web_text.h"
+#include "race_table.h"
+#include "distance_table.h"
 
 #include <QSet>
 
@@ -14,7 +16,7 @@ QList<SiteRace> siteRaces(TdmLCXS& dm)
 {
     QList<SiteRace> races;
     QSet<QString> taken;
-    for (const reportq::RaceLine& r : reportq::raceList(dm)) {
+    for (const RaceRow& r : selectRaces(dm)) {
         SiteRace s{r.clubId, r.liberCode, r.liberSite, r.liberSiteAbbr, r.raceCode, r.liberDate, r.liberTime, {}};
         // The key of a race is its code and date; a second row with the same key still gets
         // a folder of its own.
@@ -53,7 +55,7 @@ ClubInfo clubInfo(TdmLCXS& dm)
 {
     ClubInfo info;
     if (const auto club = firstClubData(dm)) info.clubName = club->clubName;
-    info.mode = raceq::clubDistanceMode(dm);
+    info.mode = clubMode(dm);
     return info;
 }
 
@@ -69,14 +71,14 @@ RaceResultData raceResultData(TdmLCXS& dm, const SiteRace& race)
             {webq::clockReadState(dm, race.liberCode, race.liberDate)}};
 }
 
-QList<reportq::StatusLine> memberStats(TdmLCXS& dm, const SiteRace& race)
+QList<raceq::StatusLine> memberStats(TdmLCXS& dm, const SiteRace& race)
 {
-    return reportq::raceStatus(dm, race.liberCode, race.liberDate);
+    return raceq::selectRaceStatus(dm, race.liberCode, race.liberDate);
 }
 
-QList<reportq::DistanceLine> memberDistances(TdmLCXS& dm, const SiteRace& race)
+QList<DistanceRow> memberDistances(TdmLCXS& dm, const SiteRace& race)
 {
-    return reportq::distanceLines(dm, race.liberCode);
+    return selectDistanceRows(dm, race.liberCode);
 }
 
 }  // namespace club::web

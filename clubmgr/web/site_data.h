@@ -4,7 +4,7 @@
 // and the members' distances. Widget-free; used by the publisher and the live server.
 
 #include "race_result.h"
-#include "report_queries.h"
+#include "distance_table.h"
 #include "web_queries.h"
 
 #include <QDate>
@@ -60,7 +60,7 @@ RaceResultData raceResultData(TdmLCXS& dm, const SiteRace& race);
 
 // The statistics per member and clock (as the race statistics printout) and the members'
 // distances to the race's site (as the distance printout).
-QList<reportq::StatusLine> memberStats(TdmLCXS& dm, const SiteRace& race);
-QList<reportq::DistanceLine> memberDistances(TdmLCXS& dm, const SiteRace& race);
+QList<raceq::StatusLine> memberStats(TdmLCXS& dm, const SiteRace& race);
+QList<DistanceRow> memberDistances(TdmLCXS& dm, const SiteRace& race);
 
 }  // namespace club::web

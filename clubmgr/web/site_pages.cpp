@@ -2,6 +2,8 @@
 
 #include "flight_math.h"
 #include "web_text.h"
+#include "distance_table.h"
+#include "race_queries.h"
 
 #include <QFile>
 
@@ -303,7 +305,7 @@ QByteArray combinedPage(const PageContext& ctx, const federation::CombinedResult
 }
 
 QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const ClockState& clocks,
-                           const QList<reportq::StatusLine>& lines)
+                           const QList<raceq::StatusLine>& lines)
 {
     Page page(ctx, raceTitle(race, QStringLiteral("Statistics")), QStringLiteral("../../"));
     raceNav(page, QStringLiteral("members.html"));
@@ -314,7 +316,7 @@ QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const C
                    {QStringLiteral("Member"), QStringLiteral("Loft No."), QStringLiteral("Clock"),
                     QStringLiteral("Sent"), QStringLiteral("Clocked")},
                    {3, 4});
-    for (const reportq::StatusLine& s : lines) {
+    for (const raceq::StatusLine& s : lines) {
         page.text() += QStringLiteral("<tr>");
         page.cell(s.loftName);
         page.cell(s.loftNo);
@@ -327,7 +329,7 @@ QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const C
     return page.finish();
 }
 
-QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<reportq::DistanceLine>& lines)
+QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<DistanceRow>& lines)
 {
     Page page(ctx, raceTitle(race, QStringLiteral("Distances")), QStringLiteral("../../"));
     raceNav(page, QStringLiteral("distances.html"));
@@ -340,7 +342,7 @@ QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QLi
                     imperial ? QStringLiteral("Miles") : QStringLiteral("Km"),
                     imperial ? QStringLiteral("Yards") : QStringLiteral("Metres")},
                    {2, 3});
-    for (const reportq::DistanceLine& d : lines) {
+    for (const DistanceRow& d : lines) {
         page.text() += QStringLiteral("<tr>");
         page.cell(d.loftName);
         page.cell(d.loftNo);

@@ -12,6 +12,8 @@
 //   races/<folder>/combined.csv, .json  the same for other tools
 
 #include "combined_result.h"
+#include "distance_table.h"
+#include "race_queries.h"
 #include "site_data.h"
 
 #include <QByteArray>
@@ -34,10 +36,10 @@ QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
                      const std::function<bool(const SiteRace&)>& hasCombined = {});
 QByteArray resultPage(const PageContext& ctx, const RaceResultData& data);
 QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const ClockState& clocks,
-                           const QList<reportq::StatusLine>& lines);
+                           const QList<raceq::StatusLine>& lines);
 // The race ranked together with the same race of other clubs, in the race's folder.
 QByteArray combinedPage(const PageContext& ctx, const federation::CombinedResult& result);
-QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<reportq::DistanceLine>& lines);
+QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<DistanceRow>& lines);
 // A page telling why the view cannot be shown now (live view: database busy or failing).
 QByteArray messagePage(const PageContext& ctx, const QString& title, const QString& text, const QString& cssClass);
 

@@ -2,7 +2,7 @@
 // and the repair of an older club file that holds a pair twice.
 #include "club_schema.h"
 #include "engine_param.h"
-#include "member_queries.h"
+#include "distance_table.h"
 #include "race_queries.h"
 
 #include <QSqlRecord>
@@ -39,16 +39,16 @@ TEST_P(DistanceRows, WritersAddMissingRowsAndKeepOrUpdateExistingOnes)
     loft("L1");
     loft("L2");
     row("AB12", "L1", 320, 320000);
-    raceq::insertDistanceRowsForAllLofts(dm(), "AB12");   // a new race of a known site
+    insertDistanceRowsForAllLofts(dm(), "AB12");   // a new race of a known site
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 2);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L1"), 320000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L1"), 320000);
     insertLoftDistanceRow(dm(), "AB12", "L2");   // a loft saved again
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 2);
-    raceq::writeDistanceRows(dm(), "AB12", {{"L1", 330, 330000}});   // LoftDistUpdate
-    raceq::writeDistanceRows(dm(), "CD34", {{"L1", 1, 1000}});
+    writeDistanceRows(dm(), "AB12", {{"L1", 330, 330000}});   // LoftDistUpdate
+    writeDistanceRows(dm(), "CD34", {{"L1", 1, 1000}});
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 3);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L1"), 330000);
-    EXPECT_EQ(raceq::distanceYards(dm(), "CD34", "L1"), 1000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L1"), 330000);
+    EXPECT_EQ(distanceYards(dm(), "CD34", "L1"), 1000);
 }
 
 // LoftDistUpdate writes its rows in batches: more lofts than one statement takes, a loft
@@ -56,15 +56,15 @@ TEST_P(DistanceRows, WritersAddMissingRowsAndKeepOrUpdateExistingOnes)
 TEST_P(DistanceRows, ManyRowsAreWrittenInBatches)
 {
     row("AB12", "L0007", 5, 5000);
-    QList<raceq::LoftDistance> rows;
+    QList<LoftDistance> rows;
     for (int i = 0; i < 600; ++i)
         rows.append({QString("L%1").arg(i, 4, 10, QChar('0')), i, i * 1000});
     rows.append({"L0300", 9, 9999});
-    raceq::writeDistanceRows(dm(), "AB12", rows);
+    writeDistanceRows(dm(), "AB12", rows);
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 600);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0007"), 7000);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0599"), 599000);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L0300"), 9999);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L0007"), 7000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L0599"), 599000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L0300"), 9999);
 }
 
 TEST_P(DistanceRows, AnOlderFileIsRepairedWhenOpenedKeepingTheRowWithADistance)
@@ -82,9 +82,9 @@ TEST_P(DistanceRows, AnOlderFileIsRepairedWhenOpenedKeepingTheRowWithADistance)
     EXPECT_TRUE(dm().openNotes()[0].contains("2 site and loft pair(s)")) << dm().openNotes()[0].toStdString();
     EXPECT_TRUE(dm().openNotes()[0].contains("AB12/L1, AB12/L2")) << dm().openNotes()[0].toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftLibPointDist"), 3);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L1"), 320000);
-    EXPECT_EQ(raceq::distanceYards(dm(), "AB12", "L2"), 0);
-    EXPECT_EQ(raceq::distanceYards(dm(), "CD34", "L1"), 5000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L1"), 320000);
+    EXPECT_EQ(distanceYards(dm(), "AB12", "L2"), 0);
+    EXPECT_EQ(distanceYards(dm(), "CD34", "L1"), 5000);
     EXPECT_THROW(row("AB12", "L1", 1, 1), DbError);
     // The column added later is there, empty.
     EXPECT_GE(dm().exec("SELECT OtherVari FROM LCX_PigRaceData WHERE 1=0").record().indexOf("OtherVari"), 0);

@@ -11,7 +11,8 @@
 #include "clockop_queries.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
-#include "member_queries.h"
+#include "loft_table.h"
+#include "pigeon_table.h"
 #include "race_queries.h"
 
 #include <QCoreApplication>

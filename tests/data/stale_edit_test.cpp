@@ -1,5 +1,6 @@
 #include "engine_param.h"
-#include "member_queries.h"
+#include "loft_table.h"
+#include "pigeon_table.h"
 #include "race_queries.h"
 
 

@@ -3,7 +3,7 @@
 // names alphabetically through the name index).
 #include "clockop_queries.h"
 #include "engine_param.h"
-#include "member_queries.h"
+#include "loft_table.h"
 #include "race_queries.h"
 
 namespace {
@@ -17,7 +17,6 @@ TEST_P(TableOrder, LoftNamesAsAddedOnEveryPage)
     const QStringList added{"Zed", "Ann", "Mia"};
     EXPECT_EQ(selectLoftNames(dm()), added);
     EXPECT_EQ(raceq::selectRaceLoftNames(dm()), added);
-    EXPECT_EQ(clockq::loftNames(dm()), added);
 }
 
 INSTANTIATE_ON_ENGINES(TableOrder);

@@ -1,7 +1,9 @@
 #include "loft_clocks.h"
 #include "loft_register.h"
 #include "member_club.h"
-#include "member_queries.h"
+#include "loft_table.h"
+#include "pigeon_table.h"
+#include "loft_clock_table.h"
 
 using namespace members;
 

@@ -1,7 +1,6 @@
 // Spreadsheet export and import against a real club file and real workbooks: our own
 // export, and sheets made by openpyxl (tests/xlsx/fixtures).
 #include "member_club.h"
-#include "member_queries.h"
 #include "pigeon_exchange.h"
 #include "xlsx_reader.h"
 #include "xlsx_writer.h"

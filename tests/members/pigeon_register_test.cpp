@@ -1,5 +1,6 @@
 #include "member_club.h"
-#include "member_queries.h"
+#include "pigeon_table.h"
+#include "feather_colour_table.h"
 #include "pigeon_register.h"
 
 using namespace members;

@@ -7,6 +7,9 @@
 #include "race_queries.h"
 #include "race_result.h"
 #include "sun_table.h"
+#include "race_table.h"
+#include "sunset_sunrise_table.h"
+#include "distance_table.h"
 
 using namespace raceq;
 

@@ -12,6 +12,8 @@
 #include "status_panel.h"
 #include "sun_table_dialog.h"
 #include "temp_club.h"
+#include "race_table.h"
+#include "distance_table.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "demo_club.h"
 #include "frm_race.h"
 #include "race_page_parts.h"
-#include "report_queries.h"
+#include "race_table.h"
 #include "result_panel.h"
 #include "site_publish.h"
 #include "web_text.h"
@@ -97,7 +97,7 @@ TEST_F(WebClub, DemoClubRankingsEqualTheRacesPageResultList)
     QString sortText;
     ResultPanel panel(club.context(), &sortText);
     int races = 0;
-    for (const auto& r : reportq::raceList(dm())) {
+    for (const auto& r : selectRaces(dm())) {
         SelectedRace selected{true, r.clubId, r.liberCode, r.liberSiteAbbr, r.liberSite, r.liberDate, r.liberTime};
         panel.open(selected);
         QStandardItemModel* model = panel.grid().model;

@@ -1,0 +1,71 @@
+#include "site_table.h"
+
+#include "dm_lcxs.h"
+#include "table_order.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QVariant nullableText(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString());
+}
+
+SiteRow siteFrom(const QSqlQuery& q)
+{
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), nullableText(q.value(3)),
+            nullableText(q.value(4))};
+}
+
+const char* const kSelectSite = "SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat FROM LCX_LiberateSite";
+
+} // namespace
+
+QList<SiteRow> selectSites(TdmLCXS& dm)
+{
+    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectSite) + sqlTableOrder(dm));
+    QList<SiteRow> rows;
+    while (q.next())
+        rows.append(siteFrom(q));
+    return rows;
+}
+
+QStringList selectSiteCodes(TdmLCXS& dm)
+{
+    QSqlQuery q = dm.exec(QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
+std::optional<SiteRow> findSiteByName(TdmLCXS& dm, const QString& liberSite)
+{
+    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectSite) + " WHERE LiberSite = ?", {liberSite});
+    if (!q.next())
+        return std::nullopt;
+    return siteFrom(q);
+}
+
+bool siteExists(TdmLCXS& dm, const QString& liberCode)
+{
+    return dm.scalar("SELECT count(*) FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode}).toInt() > 0;
+}
+
+QString siteNameOf(TdmLCXS& dm, const QString& liberCode)
+{
+    return dm.scalar(QStringLiteral("SELECT LiberSite FROM LCX_LiberateSite WHERE LiberCode = ?"), {liberCode}).toString();
+}
+
+void insertSite(TdmLCXS& dm, const SiteRow& site)
+{
+    dm.exec("INSERT INTO LCX_LiberateSite (LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat) VALUES (?, ?, ?, ?, ?)",
+            {site.liberCode, site.liberSite, site.liberSiteAbbr, nullableText(site.liberLon),
+             nullableText(site.liberLat)});
+}
+
+int deleteSite(TdmLCXS& dm, const QString& liberCode)
+{
+    return dm.execute("DELETE FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode});
+}
