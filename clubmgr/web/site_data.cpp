@@ -17,7 +17,7 @@ QList<SiteRace> siteRaces(TdmLCXS& dm)
     QList<SiteRace> races;
     QSet<QString> taken;
     for (const RaceRow& r : selectRaces(dm)) {
-        SiteRace s{r.clubId, r.liberCode, r.liberSite, r.liberSiteAbbr, r.raceCode, r.liberDate, r.liberTime, {}};
+        SiteRace s{r.clubId, r.liberCode, r.liberSite, r.liberSiteAbbr, r.raceCode, r.liberDate, r.liberTime, {}, false};
         // The key of a race is its code and date; a second row with the same key still gets
         // a folder of its own.
         const QString base = raceFolderName(r.liberCode, r.liberDate);

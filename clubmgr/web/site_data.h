@@ -21,6 +21,8 @@ struct SiteRace {
     QDate liberDate;
     QTime liberTime;  // invalid when the race has no liberation time
     QString folder;   // the race's folder in the site (unique within the site)
+    // The race's folder holds a combined list (set by the publisher; its pages link it).
+    bool combined = false;
 };
 
 // Every race, newest first (equal dates in table order), with unique folder names.

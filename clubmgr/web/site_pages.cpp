@@ -120,7 +120,7 @@ QString liberationText(const SiteRace& race)
     return t;
 }
 
-void raceNav(Page& page, const QString& current)
+void raceNav(Page& page, const SiteRace& race, const QString& current)
 {
     QList<QPair<QString, QString>> links{{page.root() + QStringLiteral("index.html"), QStringLiteral("All races")}};
     const QList<QPair<QString, QString>> own{{QStringLiteral("result.html"), QStringLiteral("Result")},
@@ -130,6 +130,7 @@ void raceNav(Page& page, const QString& current)
                                              {QStringLiteral("result.json"), QStringLiteral("result.json")}};
     for (const auto& l : own)
         if (l.first != current) links.append(l);
+    if (race.combined) links.append({QStringLiteral("combined.html"), QStringLiteral("Combined")});
     page.nav(links);
 }
 
@@ -232,7 +233,7 @@ QByteArray indexPage(const PageContext& ctx, const QList<IndexLine>& lines,
 QByteArray resultPage(const PageContext& ctx, const RaceResultData& data)
 {
     Page page(ctx, ResultTitle(data.race.clubId, data.race.liberSite), QStringLiteral("../../"));
-    raceNav(page, QStringLiteral("result.html"));
+    raceNav(page, data.race, QStringLiteral("result.html"));
     raceFacts(page, data.race, &data.clocks, SummaryLine(data.result));
     if (data.result.rows.isEmpty()) {
         page.text() += QStringLiteral("<p class=\"empty\">No pigeon has been clocked in this race yet.</p>\n");
@@ -308,7 +309,7 @@ QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const C
                            const QList<raceq::StatusLine>& lines)
 {
     Page page(ctx, raceTitle(race, QStringLiteral("Statistics")), QStringLiteral("../../"));
-    raceNav(page, QStringLiteral("members.html"));
+    raceNav(page, race, QStringLiteral("members.html"));
     raceFacts(page, race, &clocks, {});
     if (lines.isEmpty()) page.text() += QStringLiteral("<p class=\"empty\">No pigeon has been entered.</p>\n");
     page.filter(QStringLiteral("members"), 0, QStringLiteral("Member:"));
@@ -332,7 +333,7 @@ QByteArray memberStatsPage(const PageContext& ctx, const SiteRace& race, const C
 QByteArray distancesPage(const PageContext& ctx, const SiteRace& race, const QList<DistanceRow>& lines)
 {
     Page page(ctx, raceTitle(race, QStringLiteral("Distances")), QStringLiteral("../../"));
-    raceNav(page, QStringLiteral("distances.html"));
+    raceNav(page, race, QStringLiteral("distances.html"));
     raceFacts(page, race, nullptr, {});
     if (lines.isEmpty()) page.text() += QStringLiteral("<p class=\"empty\">No distances for this site.</p>\n");
     page.filter(QStringLiteral("distances"), 0, QStringLiteral("Member:"));

@@ -202,8 +202,10 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const PublishRequ
         !writeFile(dir + QStringLiteral("/site.js"), siteJs(), &outcome.error))
         return outcome;
 
-    for (const SiteRace& race : toWrite) {
+    for (SiteRace race : toWrite) {
         const QString raceDir = dir + QStringLiteral("/races/") + race.folder;
+        const QString oldRaceDir = target + QStringLiteral("/races/") + race.folder;
+        race.combined = combined || QFileInfo::exists(oldRaceDir + QStringLiteral("/combined.html"));
         if (!QDir().mkpath(raceDir)) {
             outcome.error = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(raceDir));
             return outcome;
@@ -224,7 +226,7 @@ PublishOutcome publishSite(TdmLCXS& dm, const QString& outDir, const PublishRequ
                 !writeFile(raceDir + QStringLiteral("/combined.json"), combinedJson(*combined, ctx.made),
                            &outcome.error))
                 return outcome;
-        } else if (!keepCombined(target + QStringLiteral("/races/") + race.folder, raceDir, &outcome.error)) {
+        } else if (!keepCombined(oldRaceDir, raceDir, &outcome.error)) {
             return outcome;
         }
         ++outcome.races;

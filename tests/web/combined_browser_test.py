@@ -183,6 +183,8 @@ def main():
         check([r[2] for r in table_rows(driver)] == ["Cora", "Carl"], "filter by club")
         driver.find_element(By.LINK_TEXT, "Club result").click()
         check(driver.find_element(By.TAG_NAME, "h1").text.endswith("Result for Orleans"), "link to the club result")
+        driver.find_element(By.LINK_TEXT, "Combined").click()
+        check(driver.title == "Combined Result for Orleans", "the club result links the combined list")
 
         # The whole site again: the combined list and its link stay.
         run("--club", clubs["Alpha"], "--publish", site)

@@ -7,7 +7,8 @@
 
 #include "club_ini.h"
 #include "combined_result.h"
-#include "publish_action.h"
+#include "frm_race.h"
+#include "race_page_parts.h"
 #include "site_publish.h"
 
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QTableView>
 
 using namespace club;
 using namespace club::web;
@@ -69,6 +71,8 @@ TEST_F(WebClub, CombinedListIsPublishedBesideTheRaceAndKeptByLaterPublishing)
     race("EMP1", QDate(2014, 9, 1), QTime(7, 0), "Empty");
     ASSERT_TRUE(publishSite(dm(), site()).ok);
     const QByteArray otherRace = read("races/2014-09-01-EMP1/result.html").toUtf8();
+    const QString combinedLink = "<a href=\"combined.html\">Combined</a>";
+    EXPECT_FALSE(read(kRace + "result.html").contains(combinedLink));
 
     const federation::CombinedResult combined = combinedAB12();
     const PublishOutcome out = publishCombined(dm(), site(), combined);
@@ -108,6 +112,8 @@ TEST_F(WebClub, CombinedListIsPublishedBesideTheRaceAndKeptByLaterPublishing)
     // The race's own pages are written with it, the other race's stay as published; the
     // index links the combined list of that race only.
     EXPECT_EQ(tableRows(read(kRace + "result.html"), "result").size(), 4);
+    for (const char* name : {"result.html", "members.html", "distances.html"})
+        EXPECT_TRUE(read(kRace + name).contains(combinedLink)) << name;
     EXPECT_EQ(read("races/2014-09-01-EMP1/result.html").toUtf8(), otherRace);
     const QString index = read("index.html");
     EXPECT_TRUE(index.contains("href=\"races/2014-08-19-AB12/combined.html\">combined</a>"));
@@ -121,6 +127,8 @@ TEST_F(WebClub, CombinedListIsPublishedBesideTheRaceAndKeptByLaterPublishing)
         for (const char* name : {"combined.html", "combined.csv", "combined.json"})
             EXPECT_EQ(after.value(kRace + QString(name)), before.value(kRace + QString(name))) << name << raceCode.toStdString();
         EXPECT_TRUE(read("index.html").contains("href=\"races/2014-08-19-AB12/combined.html\">combined</a>"));
+        EXPECT_TRUE(read(kRace + "result.html").contains(combinedLink));
+        EXPECT_FALSE(read("races/2014-09-01-EMP1/result.html").contains(combinedLink));
     }
 
     // A race deleted from the club goes from the site with its combined list.
@@ -148,20 +156,52 @@ TEST_F(WebClub, CombinedListThatCannotBePublishedLeavesTheSiteAsItWas)
     EXPECT_EQ(QDir(club.root()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter("site").size(), 1);
 }
 
-// The Races page's "Publish…" after "Combine…": the folder is asked for, starting at the
-// one the club publishes to, and the list goes into that site.
-TEST_F(WebClub, CombinedListFromThePageGoesIntoTheClubsSite)
+// "Combine…" on the Races page, through to "Publish…": another club's folder is chosen, the
+// preview shown, the workbook skipped, and the combined list goes into the club's site; the
+// folder is asked for starting at the one the club publishes its site to.
+TEST_F(WebClub, CombineOnTheRacesPageOffersToPublish)
 {
     handMadeRace();
+    TempClub other;
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    other.dm().insertRow("LCX_ClubData", {{"ClubID", "C02"}, {"ClubName", "Other Club"}, {"Mode", 0}});
+    other.dm().insertRow("LCX_LoftData", {{"LoftNo", "M1"}, {"LoftName", "Max"}});
+    other.dm().insertRow("LCX_PigData", {{"LoftNo", "M1"}, {"PRingNo", "M7"}, {"RCountry", "NL"}, {"RYear", "2014"},
+                                         {"RRegLetter", "B"}, {"RRegNumber", "7"}});
+    other.dm().insertRow("LCX_RaceData", {{"ClubID", "C02"}, {"LiberCode", "AB12"}, {"LiberSite", "Orleans"},
+                                          {"LiberSiteAbbr", "ORL"}, {"LiberDate", day}, {"LiberTime", QTime(6, 30)},
+                                          {"RaceCode", "AB120819"}});
+    other.dm().insertRow("LCX_PigRaceData", {{"ClubID", "C02"}, {"LiberCode", "AB12"}, {"LiberDate", day},
+                                             {"PRingNo", "M7"}, {"BackTime", "2014/08/19 10:10:00.000"},
+                                             {"FlyTime", "3:40:0"}, {"FlySpeed", 1150.0}, {"Dist", 253000}});
+
+    TfrmRace page(club.context());
+    page.show();
+    int previews = 0;
+    page.setReportViewer([&previews](const reports::TReportForm&, QWidget*) {
+        ++previews;
+        return false;
+    });
+    page.raceGrid().view->setCurrentIndex(page.raceGrid().view->model()->index(0, 0));
     writeIniValue(club.paths().iniFile(), "Web", "PublishFolder", site());
-    club.prompter().answerFile(site());
-    PublishCombinedFromPage(club.context(), combinedAB12(), nullptr);
-    ASSERT_EQ(club.prompter().shown().size(), 2);
-    EXPECT_EQ(club.prompter().shown()[0].kind, ScriptedPrompter::Kind::Folder);
-    EXPECT_EQ(club.prompter().shown()[0].text, site());
+    club.prompter().answerFile(other.paths().clubDir + "/LCXS.udl").answerNo();   // one other club
+    club.prompter().answerFile("");                                               // no workbook
+    club.prompter().answerYes().answerFile(site());                               // publish, there
+    page.runAction(9);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(club.prompter().questions(),
+              (QStringList{"Add another club ?", "Publish the combined result with the web results ?"}));
+    EXPECT_EQ(club.prompter().unusedAnswers(), 0);
+    const auto shown = club.prompter().shown();
+    const auto folder = std::find_if(shown.begin(), shown.end(),
+                                     [](const auto& s) { return s.kind == ScriptedPrompter::Kind::Folder; });
+    ASSERT_NE(folder, shown.end());
+    EXPECT_EQ(folder->text, site());
+    const QList<QStringList> rows = tableRows(read(kRace + "combined.html"), "combined");
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[2], (QStringList{"3", "Other Club", "Max", "NL 2014 B 7", "253,000", "3:40:0", "1,150.000"}));
     EXPECT_TRUE(club.prompter().last().startsWith("The combined result of AB120819 is in "))
         << club.prompter().last().toStdString();
-    EXPECT_EQ(tableRows(read(kRace + "combined.html"), "combined").size(), 3);
 }
 
 }  // namespace
