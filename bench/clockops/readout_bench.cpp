@@ -17,9 +17,12 @@
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "db_backup.h"
+#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "port_finding.h"
 #include "prompter.h"
+#include "race_entry_table.h"
+#include "race_queries.h"
 #include "reader_session.h"
 #include "settings_file.h"
 
@@ -95,7 +98,7 @@ void BM_ReadOut(benchmark::State &state)
     settings.databaseFile = file;
     TdmLCXS dm(settings);
     const QDate day(2026, 8, 19);
-    dm.exec("BEGIN");
+    DbTransaction tx(dm);
     dm.insertRow("LCX_LoftData", {{"LoftNo", "01001"}, {"LoftName", "Big Loft"}});
     dm.insertRow("LCX_RaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", day},
                                   {"LiberTime", QTime(6, 30)}, {"RaceCode", "AB120819"}});
@@ -106,7 +109,7 @@ void BM_ReadOut(benchmark::State &state)
         dm.insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", day},
                                          {"PRingNo", Ring(i)}, {"RandomCode", i % 256}});
     }
-    dm.exec("COMMIT");
+    tx.commit();
 
     auto clock = devsim::Emulator::start("raceclock");
     Control(*clock, "identity", {"00000001"});
@@ -136,7 +139,7 @@ void BM_ReadOut(benchmark::State &state)
     int accepted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        dm.exec("UPDATE LCX_PigRaceData SET BackTime = NULL, RealRandom = NULL");
+        clearRaceArrivals(dm, "AB12", day);
         clockops::LoadClock(direct, load, {}, noCancel);
         for (int i = 0; i < kBirds; ++i)
             Control(*clock, "arrive",
@@ -184,7 +187,7 @@ void BM_ReadOut(benchmark::State &state)
         state.SkipWithError("not every record was accepted");
     state.counters["read_ms"] = benchmark::Counter(readMs / state.iterations());
     state.counters["progress_events"] = progressEvents / static_cast<double>(state.iterations());
-    state.counters["clocked"] = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE BackTime IS NOT NULL").toInt();
+    state.counters["clocked"] = int(raceq::selectArrivedEntries(dm, "AB12", day).size());
     direct.close();
     clockops::SetPortOverride(clockops::ModuleKind::Clock, QString());
 }

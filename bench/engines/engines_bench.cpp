@@ -6,6 +6,7 @@
 // there, filled by copying the SQLite club (the copy used by --copy-to), dropped at the end.
 #include "club_copy.h"
 #include "club_queries.h"
+#include "db_admin.h"
 #include "db_connect.h"
 #include "db_transaction.h"
 #include "distance_update.h"
@@ -14,7 +15,6 @@
 #include "synthetic_club.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -56,11 +56,7 @@ struct EngineClub {
         if (schema.isEmpty())
             return;
         pg.reset();
-        ConnectionSettings s = postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG"));
-        QString ignored;
-        if (openClubConnection("bench_drop", s, &ignored))
-            QSqlQuery(QSqlDatabase::database("bench_drop")).exec(QString("DROP SCHEMA %1 CASCADE").arg(schema));
-        dropClubConnection("bench_drop");
+        dropPostgresSchema(postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG")), schema);
     }
 };
 
@@ -83,10 +79,8 @@ std::unique_ptr<EngineClub> makeClub(const benchclub::ClubPlan& plan, bool clock
     static int n = 0;
     c->schema = QString("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
     QString error;
-    if (!openClubConnection("bench_admin", s, &error))
+    if (!createPostgresSchema(s, c->schema, &error))
         throw std::runtime_error(error.toStdString());
-    QSqlQuery(QSqlDatabase::database("bench_admin")).exec(QString("CREATE SCHEMA %1").arg(c->schema));
-    dropClubConnection("bench_admin");
     s.schema = c->schema;
     QList<TableDigest> copied;
     if (!copyClubTo(*c->sqlite.dm, s, &copied, &error))
@@ -94,7 +88,7 @@ std::unique_ptr<EngineClub> makeClub(const benchclub::ClubPlan& plan, bool clock
     c->pg = std::make_unique<TdmLCXS>(s);
     if (!c->pg->isOpen())
         throw std::runtime_error(c->pg->openError().toStdString());
-    c->pg->exec("ANALYZE");
+    analyzeClubTables(*c->pg);
     return c;
 }
 

@@ -1,8 +1,10 @@
 #include "synthetic_club.h"
 
+#include "club_queries.h"
 #include "db_backup.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "site_table.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -23,19 +25,17 @@ QString loftCoordinate(char hemisphere, double degrees) {
 
 int fill(TdmLCXS& dm, const ClubPlan& plan) {
     DbTransaction tx(dm);
-    dm.exec("INSERT INTO LCX_ClubData (ClubID, ClubName, Mode) VALUES (?, ?, ?)",
-            {plan.clubId, QStringLiteral("Benchmark club"), plan.mode});
-    dm.exec("INSERT INTO LCX_ClubMap (ClubID, ClubName) VALUES (?, ?)",
-            {plan.clubId, QStringLiteral("Benchmark club")});
-    dm.exec("INSERT INTO LCX_LiberateSite (LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {plan.liberCode, QStringLiteral("Orleans"), QStringLiteral("ORL"), QStringLiteral("E001'54:00"),
-             QStringLiteral("N047'54:00")});
-    dm.exec("INSERT INTO LCX_RaceData (ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, LiberTime, "
-            "LiberLon, LiberLat, SynchFlag, RaceCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {plan.clubId, plan.liberCode, QStringLiteral("Orleans"), QStringLiteral("ORL"), plan.liberDate,
-             plan.liberTime, QStringLiteral("E001'54:00"), QStringLiteral("N047'54:00"), true,
-             plan.liberCode + plan.liberDate.toString(QStringLiteral("MMdd"))});
+    dm.insertRow("LCX_ClubData", {{"ClubID", plan.clubId}, {"ClubName", QStringLiteral("Benchmark club")},
+                                  {"Mode", plan.mode}});
+    insertClubMap(dm, plan.clubId, QStringLiteral("Benchmark club"));
+    insertSite(dm, SiteRow{plan.liberCode, QStringLiteral("Orleans"), QStringLiteral("ORL"), QStringLiteral("E001'54:00"),
+                           QStringLiteral("N047'54:00")});
+    dm.insertRow("LCX_RaceData", {{"ClubID", plan.clubId}, {"LiberCode", plan.liberCode},
+                                  {"LiberSite", QStringLiteral("Orleans")}, {"LiberSiteAbbr", QStringLiteral("ORL")},
+                                  {"LiberDate", plan.liberDate}, {"LiberTime", plan.liberTime},
+                                  {"LiberLon", QStringLiteral("E001'54:00")}, {"LiberLat", QStringLiteral("N047'54:00")},
+                                  {"SynchFlag", true},
+                                  {"RaceCode", plan.liberCode + plan.liberDate.toString(QStringLiteral("MMdd"))}});
 
     int entered = 0;
     int arrivals = 0;
@@ -45,17 +45,16 @@ int fill(TdmLCXS& dm, const ClubPlan& plan) {
         // Lofts on a 100 x n grid, roughly 300 to 400 km north-east of the liberation point.
         const double lat = 50.0 + (l % 100) * 0.01;
         const double lon = 3.0 + (l / 100) * 0.01;
-        dm.exec("INSERT INTO LCX_LoftData (LoftNo, LoftName, LoftLon, LoftLat) VALUES (?, ?, ?, ?)",
-                {loftNo, QStringLiteral("Member %1").arg(l), loftCoordinate('E', lon), loftCoordinate('N', lat)});
+        dm.insertRow("LCX_LoftData", {{"LoftNo", loftNo}, {"LoftName", QStringLiteral("Member %1").arg(l)},
+                                      {"LoftLon", loftCoordinate('E', lon)}, {"LoftLat", loftCoordinate('N', lat)}});
         const int yards = 300000 + (l % 1000) * 97;
         if (plan.distanceRows)
-            dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?, ?, ?, ?)",
-                    {plan.liberCode, loftNo, yards / 1000, yards});
+            dm.insertRow("LCX_LoftLibPointDist",
+                         {{"LiberCode", plan.liberCode}, {"LoftNo", loftNo}, {"Miles", yards / 1000}, {"Yards", yards}});
         for (int p = 0; p < plan.pigeonsPerLoft; ++p) {
             const QString ring = QStringLiteral("%1-%2-%3").arg(plan.ringPrefix).arg(l).arg(p);
-            dm.exec("INSERT INTO LCX_PigData (LoftNo, PRingNo, RCountry, RYear, RRegLetter, RRegNumber, Sex) "
-                    "VALUES (?, ?, 'BE', '2014', 'A', ?, 'C')",
-                    {loftNo, ring, QString::number(l * 100 + p)});
+            dm.insertRow("LCX_PigData", {{"LoftNo", loftNo}, {"PRingNo", ring}, {"RCountry", "BE"}, {"RYear", "2014"},
+                                         {"RRegLetter", "A"}, {"RRegNumber", QString::number(l * 100 + p)}, {"Sex", "C"}});
             if (entered >= plan.entries) continue;
             ++entered;
             const bool arrived = arrivedEvery > 0 && (entered % arrivedEvery) != 0;
@@ -68,10 +67,10 @@ int fill(TdmLCXS& dm, const ClubPlan& plan) {
                 flyTime = QStringLiteral("%1:%2:%3").arg(secs / 3600).arg(secs / 60 % 60).arg(secs % 60);
                 speed = std::round(yards * 60.0 / secs * 1000) / 1000;
             }
-            dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
-                    "FlySpeed, Dist, ClockID, TimeVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                    {plan.clubId, plan.liberCode, plan.liberDate, ring, backTime, flyTime, speed, yards,
-                     QStringLiteral("CLK%1").arg(l), (l % 5) - 2});
+            dm.insertRow("LCX_PigRaceData", {{"ClubID", plan.clubId}, {"LiberCode", plan.liberCode},
+                                             {"LiberDate", plan.liberDate}, {"PRingNo", ring}, {"BackTime", backTime},
+                                             {"FlyTime", flyTime}, {"FlySpeed", speed}, {"Dist", yards},
+                                             {"ClockID", QStringLiteral("CLK%1").arg(l)}, {"TimeVari", (l % 5) - 2}});
         }
     }
     tx.commit();

@@ -3,9 +3,11 @@
 //  - one live result page of a race with 50,000 entries (goal: under 200 ms a request):
 //    made anew from the database (the first request after a change), split into ranking and
 //    HTML, and over HTTP while the database is unchanged.
+#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "live_pages.h"
 #include "live_server.h"
+#include "race_entry_table.h"
 #include "site_data.h"
 #include "site_pages.h"
 #include "site_publish.h"
@@ -33,18 +35,15 @@ benchclub::Club& season()
         plan.liberDate = QDate(2014, 4, 5);
         benchclub::Club c = benchclub::create(plan);
         TdmLCXS& dm = *c.dm;
-        dm.exec("BEGIN");
+        DbTransaction tx(dm);
         for (int r = 1; r < 30; ++r) {
             const QDate d = plan.liberDate.addDays(7 * r);
-            dm.exec("INSERT INTO LCX_RaceData (ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, LiberTime, "
-                    "RaceCode) VALUES (?, ?, 'Orleans', 'ORL', ?, ?, ?)",
-                    {plan.clubId, plan.liberCode, d, plan.liberTime, plan.liberCode + d.toString("MMdd")});
-            dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, FlySpeed, "
-                    "Dist, ClockID, TimeVari) SELECT ClubID, LiberCode, ?, PRingNo, BackTime, FlyTime, FlySpeed, Dist, "
-                    "ClockID, TimeVari FROM LCX_PigRaceData WHERE LiberDate >= ? AND LiberDate < ?",
-                    {d, plan.liberDate, plan.liberDate.addDays(1)});
+            dm.insertRow("LCX_RaceData", {{"ClubID", plan.clubId}, {"LiberCode", plan.liberCode}, {"LiberSite", "Orleans"},
+                                          {"LiberSiteAbbr", "ORL"}, {"LiberDate", d}, {"LiberTime", plan.liberTime},
+                                          {"RaceCode", plan.liberCode + d.toString("MMdd")}});
+            copyRaceEntries(dm, plan.liberCode, plan.liberDate, d);
         }
-        dm.exec("COMMIT");
+        tx.commit();
         return c;
     }();
     return club;
@@ -73,7 +72,7 @@ void BM_PublishSeason(benchmark::State& state)
         races = o.races;
     }
     state.counters["races"] = races;
-    state.counters["entries"] = dm.scalar("SELECT count(*) FROM LCX_PigRaceData").toInt();
+    state.counters["entries"] = countRaceEntries(dm);
 }
 BENCHMARK(BM_PublishSeason)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,8 +1,13 @@
 #include "demo_club.h"
 
+#include "club_queries.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "feather_colour_table.h"
 #include "flight_math.h"
+#include "loft_clock_table.h"
+#include "site_table.h"
+#include "sunset_sunrise_table.h"
 
 #include <QRandomGenerator>
 #include <QVector>
@@ -103,14 +108,14 @@ void fillDemoClub(TdmLCXS& dm)
     dm.insertRow("LCX_ClubData", {{"ClubID", "VDC"}, {"ClubName", "Volaro Demo Club"}, {"Street", "Duivenlaan 1"},
                                   {"City", "Breda"}, {"PostCode", "4811 AA"}, {"AssociationCode", "NPO"},
                                   {"Language", 0}, {"Mode", 0}, {"DBBackupDays", 7}});
-    dm.exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Volaro Demo Club"});
-    dm.exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"NBF", "Noord-Brabant Fond"});
+    insertClubMap(dm, "VDC", "Volaro Demo Club");
+    insertClubMap(dm, "NBF", "Noord-Brabant Fond");
 
     const char* colours[][2] = {{"BB", "Blue Bar"}, {"BC", "Blue Chequer"}, {"DC", "Dark Chequer"},
                                 {"RC", "Red Chequer"}, {"MEA", "Mealy"}, {"GR", "Grizzle"},
                                 {"PI", "Pied"}, {"WH", "White"}};
     for (const auto& c : colours)
-        dm.exec("INSERT INTO LCX_FeatherColor VALUES (?, ?)", {c[0], c[1]});
+        insertFeatherColor(dm, c[0], c[1]);
 
     QVector<DemoPigeon> pigeons;
     int clockSerial = 0x46A00100;
@@ -159,7 +164,7 @@ void fillDemoClub(TdmLCXS& dm)
     for (const DemoSite& s : kSites) {
         const QString lon = coordinateText(s.lon, true, false);
         const QString lat = coordinateText(s.lat, false, false);
-        dm.exec("INSERT INTO LCX_LiberateSite VALUES (?, ?, ?, ?, ?)", {s.code, s.name, s.abbr, lon, lat});
+        insertSite(dm, SiteRow{s.code, s.name, s.abbr, lon, lat});
         for (const DemoLoft& l : kLofts) {
             const int m = club::LoftDistanceMetres(coordinateText(l.lon, true, true), coordinateText(l.lat, false, true), lon, lat);
             const club::StoredDistance d = club::DistanceFromMetres(m, club::DistanceUnit::Metric);
@@ -189,11 +194,10 @@ void fillDemoClub(TdmLCXS& dm)
         for (int day = 0; day < 3; ++day) {
             const club::SunRow row{r.date.addDays(day), QTime(21, 48 + day), QTime(5, 24 - day), site->name};
             sun.append(row);
-            dm.exec("INSERT INTO LCX_SunSet_SunRise VALUES (?, ?, ?, ?, ?)",
-                    {raceCode, row.raceDate, row.sunSet, row.sunRise, row.location});
+            insertSunRow(dm, raceCode, SunTableRow{row.raceDate, row.sunSet, row.sunRise, row.location});
         }
         for (const DemoLoft& l : kLofts) {
-            const QString clockId = dm.scalar("SELECT ClockID FROM LCX_LoftClocks WHERE LoftNo = ?", {l.loftNo}).toString();
+            const QString clockId = selectLoftClocks(dm, l.loftNo).value(0).clockId;   // the loft's first clock
             const int deviation = int(rng.bounded(7)) - 3;
             const QDateTime loaded = QDateTime(r.date.addDays(-1), QTime(19, 0)).addSecs(rng.bounded(3600));
             const QDateTime master = QDateTime(r.date, QTime(20, 0)).addSecs(rng.bounded(3600));

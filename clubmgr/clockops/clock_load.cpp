@@ -1,5 +1,6 @@
 #include "clock_load.h"
 
+#include "clock_time_table.h"
 #include "clock_values.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
@@ -60,7 +61,7 @@ void RecordRaceLoad(ClockOpShared &shared, const LoadOutcome &load)
     runTolerated(dm, [&] {
         clockq::setClockOfLoftEntries(dm, load.deviceNo, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo);
     });
-    clockq::recordRaceClockLoad(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, load.deviceNo, load.loaded);
+    recordRaceClockLoad(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, load.deviceNo, load.loaded);
     recordLoftClock(dm, v.CurLoftNo, load.deviceNo, QDateTime::currentDateTime());
     transaction.commit();
 }

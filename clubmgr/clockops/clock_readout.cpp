@@ -1,5 +1,6 @@
 #include "clock_readout.h"
 
+#include "clock_time_table.h"
 #include "clock_device.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
@@ -52,7 +53,7 @@ ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
     // leaves none of them, so a clock is never half in the result list (and 2,000
     // arrivals do not cost 2,000 separate commits).
     DbTransaction transaction(dm);
-    clockq::recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, read.deviceNo, read.t2Auth,
+    recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, read.deviceNo, read.t2Auth,
                                   read.t2Device);
     const clockq::ReadoutLookups known = clockq::readoutLookups(dm, v.CurLiberCode, v.CurLiberDate);
     clockq::ResultWriter writer(dm, v.CurLiberCode, v.CurLiberDate);

@@ -1,5 +1,6 @@
 #include "report_inputs.h"
 
+#include "clock_time_table.h"
 #include "clock_values.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
@@ -38,7 +39,7 @@ std::optional<LoftDetails> Details(const std::optional<LoftRow> &l)
 RaceClockTimes Times(TdmLCXS &dm, const ClockOpValues &v, const QString &loftNo)
 {
     RaceClockTimes t;
-    if (const auto row = clockq::raceClockOfLoft(dm, v.CurLiberCode, v.CurLiberDate, loftNo)) {
+    if (const auto row = findClockTime(dm, v.CurLiberCode, v.CurLiberDate, loftNo)) {
         t.dlMarkedTime = row->dlMarkedTime;
         t.ulMasterTime = row->ulMasterTime;
         t.ulClockTime = row->ulClockTime;

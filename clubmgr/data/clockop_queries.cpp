@@ -1,5 +1,6 @@
 #include "clockop_queries.h"
 
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "race_entry_audit.h"
@@ -53,7 +54,7 @@ const char* kEntryWhere = "PRingNo = ? AND LiberCode || '' = ? AND LiberDate >= 
 
 QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         "SELECT c.LoftName FROM (LCX_PigRaceData a LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo) "
         "LEFT JOIN LCX_LoftData c ON b.LoftNo = c.LoftNo "
         "WHERE a.LiberCode = ? AND " + dm.sqlDateOf("a.LiberDate") + " = ? GROUP BY c.LoftName ORDER BY c.LoftName",
@@ -66,7 +67,7 @@ QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QD
 
 QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo)
 {
-    QSqlQuery q = dm.exec(QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ?").arg(kPigeonColumns),
+    QSqlQuery q = DataSql::exec(dm, QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ?").arg(kPigeonColumns),
                           {loftNo});
     QList<PigeonListRow> out;
     while (q.next()) {
@@ -80,7 +81,7 @@ QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo)
 QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
     // Pigeons without any race entry, and the pigeons entered in this race.
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT %1, b.LiberCode AS EntryCode, b.LiberDate AS EntryDate "
                 "FROM LCX_PigData a LEFT JOIN LCX_PigRaceData b ON a.PRingNo = b.PRingNo "
                 "WHERE b.PRingNo IS NULL OR (b.LiberCode = ? AND %2 = ?) ORDER BY a.PRingNo")
@@ -98,7 +99,7 @@ QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QD
 
 QList<PigeonListRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing)
 {
-    QSqlQuery q = dm.exec(QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ? "
+    QSqlQuery q = DataSql::exec(dm, QString("SELECT %1, a.RandomCode FROM LCX_PigData a WHERE a.LoftNo = ? "
                                   "AND a.E_Ring IS NOT NULL AND a.E_Ring <> ''%2")
                               .arg(kPigeonColumns, orderByRing ? " ORDER BY a.E_Ring" : ""),
                           {loftNo});
@@ -114,7 +115,7 @@ QList<PigeonListRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool order
 QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
                                const QDate& liberDate, bool orderByRing)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT %1, b.RandomCode AS EntryRandom, b.MarkedTime, b.ClockID "
                 "FROM LCX_PigData a LEFT JOIN LCX_PigRaceData b ON a.PRingNo = b.PRingNo "
                 "WHERE a.LoftNo = ? AND b.LiberCode = ? AND %2 = ?%3")
@@ -134,7 +135,7 @@ QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QSt
 
 std::optional<PigeonListRow> pigeonByUid(TdmLCXS& dm, const QString& uid)
 {
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_PigData a WHERE a.UID = ?").arg(kPigeonColumns), {uid});
+    QSqlQuery q = DataSql::exec(dm, QString("SELECT %1 FROM LCX_PigData a WHERE a.UID = ?").arg(kPigeonColumns), {uid});
     if (!q.next())
         return std::nullopt;
     return readPigeon(q);
@@ -145,11 +146,11 @@ void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, con
 {
     // Update or insert in one transaction, so two seats never both insert.
     DbTransaction tx(dm);
-    const int changed = dm.execute("UPDATE LCX_PigRaceData SET RandomCode = ?, MarkedTime = ? "
+    const int changed = DataSql::execute(dm, "UPDATE LCX_PigRaceData SET RandomCode = ?, MarkedTime = ? "
                                    "WHERE " + QString(kEntryWhere),
                                    {randomCode, markedTime, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
     if (changed == 0)
-        dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, RandomCode, MarkedTime) "
+        DataSql::exec(dm, "INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, RandomCode, MarkedTime) "
                 "VALUES (?, ?, ?, ?, ?, ?)",
                 {clubId, liberCode, liberDate, pRingNo, randomCode, markedTime});
     tx.commit();
@@ -158,40 +159,14 @@ void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, con
 void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& liberCode,
                            const QDate& liberDate, const QString& loftNo)
 {
-    dm.exec("UPDATE LCX_PigRaceData SET ClockID = ? WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate")
+    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET ClockID = ? WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate")
                 + " = ? AND PRingNo IN (SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?)",
             {clockId, liberCode, liberDate, loftNo});
 }
 
-void recordRaceClockLoad(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                         const QString& loftNo, const QString& clockId, const QDateTime& loaded)
-{
-    // Update or insert in one transaction, so two seats never both insert.
-    DbTransaction tx(dm);
-    const int changed = dm.execute("UPDATE LCX_RaceClockTime SET ClockID = ?, DLMarkedTime = ? "
-                                   "WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate") + " = ? AND LoftNo = ?",
-                                   {clockId, loaded, liberCode, liberDate, loftNo});
-    if (changed == 0)
-        dm.exec("INSERT INTO LCX_RaceClockTime (LiberCode, LiberDate, LoftNo, ClockID, DLMarkedTime) "
-                "VALUES (?, ?, ?, ?, ?)",
-                {liberCode, liberDate, loftNo, clockId, loaded});
-    tx.commit();
-}
-
-std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                            const QString& loftNo)
-{
-    QSqlQuery q = dm.exec("SELECT ClockID, DLMarkedTime, ULMasterTime, ULClockTime FROM LCX_RaceClockTime "
-                          "WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate") + " = ? AND LoftNo = ?",
-                          {liberCode, liberDate, loftNo});
-    if (!q.next())
-        return std::nullopt;
-    return RaceClockRow{q.value(0).toString(), dbDateTime(q.value(1)), dbDateTime(q.value(2)), dbDateTime(q.value(3))};
-}
-
 int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo)
 {
-    return dm.scalar(QString("SELECT COUNT(*) FROM LCX_PigRaceData WHERE %1").arg(kEntryWhere),
+    return DataSql::scalar(dm, QString("SELECT COUNT(*) FROM LCX_PigRaceData WHERE %1").arg(kEntryWhere),
                      {pRingNo, liberCode, liberDate, liberDate.addDays(1)})
         .toInt();
 }
@@ -206,7 +181,7 @@ void auditReadout(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                   const QStringList& fields, const QStringList& newValues)
 {
     entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    QSqlQuery q = dm.exec(QString("SELECT %1 FROM LCX_PigRaceData WHERE %2").arg(fields.join(", "), kEntryWhere),
+    QSqlQuery q = DataSql::exec(dm, QString("SELECT %1 FROM LCX_PigRaceData WHERE %2").arg(fields.join(", "), kEntryWhere),
                           {pRingNo, liberCode, liberDate, liberDate.addDays(1)});
     if (!q.next())
         return;   // no entry: the update changes nothing
@@ -236,7 +211,7 @@ void writeResult(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, 
 {
     DbTransaction tx(dm);
     auditReadout(dm, liberCode, liberDate, pRingNo, kResultFields, resultTexts(r));
-    dm.exec("UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
+    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
             "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere),
             {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom, pRingNo,
              liberCode, liberDate, liberDate.addDays(1)});
@@ -248,7 +223,7 @@ void writeRejected(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate
 {
     DbTransaction tx(dm);
     auditReadout(dm, liberCode, liberDate, pRingNo, kRejectFields, {uidReal, realRandom});
-    dm.exec("UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere),
+    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere),
             {uidReal, realRandom, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
     tx.commit();
 }
@@ -256,7 +231,7 @@ void writeRejected(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate
 ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
     ReadoutLookups out;
-    QSqlQuery rings = dm.exec("SELECT E_Ring, PRingNo, UID FROM LCX_PigData");
+    QSqlQuery rings = DataSql::exec(dm, "SELECT E_Ring, PRingNo, UID FROM LCX_PigData");
     while (rings.next()) {
         const QString eRing = rings.value(0).toString();
         if (!eRing.isEmpty() && !out.pRingNoByERing.contains(eRing))
@@ -265,7 +240,7 @@ ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate
         if (!uid.isEmpty())
             out.knownUids.insert(uid);
     }
-    QSqlQuery entries = dm.exec("SELECT PRingNo, COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
+    QSqlQuery entries = DataSql::exec(dm, "SELECT PRingNo, COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
                                 "AND LiberDate < ? GROUP BY PRingNo",
                                 {liberCode, liberDate, liberDate.addDays(1)});
     while (entries.next())
@@ -294,7 +269,7 @@ void execOrThrow(QSqlQuery& q, const QVariantList& params)
 
 ResultWriter::ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
     : dm_(dm), liberCode_(liberCode), liberDate_(liberDate),
-      st_(new Statements{QSqlQuery(dm.database()), QSqlQuery(dm.database())})
+      st_(new Statements{QSqlQuery(DataSql::database(dm)), QSqlQuery(DataSql::database(dm))})
 {
     // An arrival read from the clock replaces one typed in for another clock, with its deviation.
     prepareOrThrow(st_->write, "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
@@ -321,16 +296,6 @@ void ResultWriter::reject(const QString& pRingNo, const QString& uidReal, const 
     tx.commit();
 }
 
-void recordRaceClockUpload(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                           const QString& loftNo, const QString& clockId, const QDateTime& master,
-                           const QDateTime& clock)
-{
-    // The loft's row only: one clock loaded for two lofts keeps each loft's own times.
-    dm.exec("UPDATE LCX_RaceClockTime SET ULMasterTime = ?, ULClockTime = ? WHERE LiberCode = ? AND "
-                + dm.sqlDateOf("LiberDate") + " = ? AND LoftNo = ? AND ClockID = ?",
-            {master, clock, liberCode, liberDate, loftNo, clockId});
-}
-
 namespace {
 
 // Position = 1 + the number of listed entries with a strictly greater speed.
@@ -349,7 +314,7 @@ void assignRanks(QList<Row>& rows)
 
 QList<ResultRow> resultRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, bool thenByBackTime)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT b.LoftNo, a.PRingNo, a.BackTime, a.FlyTime, COALESCE(a.FlySpeed, 0) AS Speed, a.Dist, "
                 "a.TimeVari, b.RCountry, b.RYear, b.RRegLetter, b.RRegNumber, b.Sex, b.ColorType, "
                 "(SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = b.LoftNo LIMIT 1) AS LoftName "
@@ -385,7 +350,7 @@ QList<OfficialRow> officialRows(TdmLCXS& dm, const QString& liberCode, const QDa
 {
     // Ranks are positions in the whole race, so they come from the race's result list.
     const QList<ResultRow> results = resultRows(dm, liberCode, liberDate, false);
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT a.PRingNo, a.BackTime, a.RandomCode, a.RealRandom, COALESCE(a.FlySpeed, 0) AS Speed, "
                 "b.RCountry, b.RYear, b.RRegLetter, b.RRegNumber, b.Sex, b.ColorType "
                 "FROM LCX_PigRaceData a LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo "
@@ -421,13 +386,13 @@ RaceSummary raceSummary(TdmLCXS& dm, const QString& liberCode, const QDate& libe
 {
     RaceSummary s;
     // Entries whose pigeon is not in the register count together as one member.
-    s.members = dm.scalar(QString("SELECT COUNT(*) FROM (SELECT DISTINCT b.LoftNo FROM LCX_PigRaceData a "
+    s.members = DataSql::scalar(dm, QString("SELECT COUNT(*) FROM (SELECT DISTINCT b.LoftNo FROM LCX_PigRaceData a "
                                   "LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo "
                                   "WHERE a.LiberCode = ? AND %1 = ?) m")
                               .arg(dm.sqlDateOf("a.LiberDate")),
                           {liberCode, liberDate})
                     .toInt();
-    s.birds = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate")
+    s.birds = DataSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate")
                             + " = ?",
                         {liberCode, liberDate})
                   .toInt();
@@ -436,7 +401,7 @@ RaceSummary raceSummary(TdmLCXS& dm, const QString& liberCode, const QDate& libe
 
 QList<SmsEntryRow> smsEntries(TdmLCXS& dm, const QString& raceCode)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT b.RRegNumber, b.E_Ring, b.UID, b.LoftNo, c.LoftName, a.PRingNo, b.Comment "
                 "FROM (LCX_PigRaceData a LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo) "
                 "LEFT JOIN LCX_LoftData c ON b.LoftNo = c.LoftNo "
@@ -452,7 +417,7 @@ QList<SmsEntryRow> smsEntries(TdmLCXS& dm, const QString& raceCode)
 
 QList<SmsLoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT DISTINCT c.LoftNo, c.LoftName, c.PhoneNo, c.LoftLon, c.LoftLat "
                 "FROM (LCX_PigRaceData a LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo) "
                 "JOIN LCX_LoftData c ON b.LoftNo = c.LoftNo "

@@ -62,15 +62,6 @@ void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, con
 
 void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& liberCode,
                            const QDate& liberDate, const QString& loftNo);
-void recordRaceClockLoad(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                         const QString& loftNo, const QString& clockId, const QDateTime& loaded);
-struct RaceClockRow {
-    QString clockId;
-    QDateTime dlMarkedTime, ulMasterTime, ulClockTime;
-};
-std::optional<RaceClockRow> raceClockOfLoft(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                            const QString& loftNo);
-
 // ---- Reading results ---------------------------------------------------------------------
 
 int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo);
@@ -112,11 +103,6 @@ private:
     QDate liberDate_;
     std::unique_ptr<Statements> st_;
 };
-
-// Stores the closing times on the race's row of that loft and clock (no row is added).
-void recordRaceClockUpload(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                           const QString& loftNo, const QString& clockId, const QDateTime& master,
-                           const QDateTime& clock);
 
 // The race's result list: entries with a BackTime, fastest first (then BackTime).
 struct ResultRow {

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "club_schema.h"
+#include "data_sql.h"
 #include "db_backup.h"
 #include "db_connect.h"
 #include "dm_lcxs.h"
@@ -42,7 +43,7 @@ void fillTarget(TdmLCXS& dm, QSqlDatabase target, DbEngine engine, bool createTa
     try {
         if (createTables)
             createClubSchema(target, engine);
-        QSqlDatabase source = dm.database();
+        QSqlDatabase source = DataSql::database(dm);
         QString reason;
         if (!copyClubTables(source, target, &reason))
             throw DbError(reason);
@@ -93,7 +94,7 @@ bool copyClubTo(TdmLCXS& dm, const ConnectionSettings& target, QList<TableDigest
         if (!openClubConnection(name, writeTo, &reason))
             throw DbError(reason);
         // The club is read in one snapshot, so the copy is consistent while others work.
-        dm.exec(dm.engine() == DbEngine::SQLite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        DataSql::exec(dm, dm.engine() == DbEngine::SQLite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         sourceOpen = true;
         fillTarget(dm, QSqlDatabase::database(name, false), target.engine, !newFile, copied);
         ok = true;
@@ -102,7 +103,7 @@ bool copyClubTo(TdmLCXS& dm, const ConnectionSettings& target, QList<TableDigest
     }
     if (sourceOpen) {
         try {
-            dm.exec("COMMIT");
+            DataSql::exec(dm, "COMMIT");
         } catch (const DbError&) {
             // Only reads ran; nothing to keep.
         }

@@ -1,5 +1,6 @@
 #include "club_options.h"
 
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "federation_schema.h"
@@ -12,7 +13,7 @@ QList<ClubOptionRow> selectClubOptions(TdmLCXS& dm)
     // A club opened read-only from an older program has no option table: all defaults.
     if (!federationTableExists(dm, QStringLiteral("LCX_ClubOption")))
         return rows;
-    QSqlQuery q = dm.exec("SELECT OptName, OptValue FROM LCX_ClubOption ORDER BY OptName");
+    QSqlQuery q = DataSql::exec(dm, "SELECT OptName, OptValue FROM LCX_ClubOption ORDER BY OptName");
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
@@ -29,9 +30,9 @@ std::optional<QString> readClubOption(TdmLCXS& dm, const QString& name)
 void writeClubOption(TdmLCXS& dm, const QString& name, const QString& value)
 {
     DbTransaction tx(dm);
-    dm.exec("DELETE FROM LCX_ClubOption WHERE OptName = ?", {name});
+    DataSql::exec(dm, "DELETE FROM LCX_ClubOption WHERE OptName = ?", {name});
     if (!value.isEmpty())
-        dm.exec("INSERT INTO LCX_ClubOption (OptName, OptValue) VALUES (?, ?)", {name, value});
+        DataSql::exec(dm, "INSERT INTO LCX_ClubOption (OptName, OptValue) VALUES (?, ?)", {name, value});
     tx.commit();
 }
 

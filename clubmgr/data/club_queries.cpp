@@ -1,12 +1,13 @@
 #include "club_queries.h"
 
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
 
 QList<HomeClockRow> selectHomeClocks(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("select ClockID,LoftName,LastSynchDate from  LCX_LoftClocks a "
+    QSqlQuery q = DataSql::exec(dm, "select ClockID,LoftName,LastSynchDate from  LCX_LoftClocks a "
                           "LEFT Join LCX_LoftData b on a.LoftNo=b.LoftNo ");
     QList<HomeClockRow> rows;
     while (q.next())
@@ -16,7 +17,7 @@ QList<HomeClockRow> selectHomeClocks(TdmLCXS& dm)
 
 std::optional<ClubDataRow> firstClubData(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT ClubID, ClubName, Street, City, PostCode, AssociationCode, "
+    QSqlQuery q = DataSql::exec(dm, "SELECT ClubID, ClubName, Street, City, PostCode, AssociationCode, "
                           "Language, Mode, DBBackupDays FROM LCX_ClubData LIMIT 1");
     if (!q.next())
         return std::nullopt;
@@ -41,23 +42,23 @@ int clubBackupDays(TdmLCXS& dm)
 
 QString clubAssociationCode(TdmLCXS& dm)
 {
-    return dm.scalar(QStringLiteral("SELECT AssociationCode FROM LCX_ClubData")).toString();
+    return DataSql::scalar(dm, QStringLiteral("SELECT AssociationCode FROM LCX_ClubData")).toString();
 }
 
 int clubMode(TdmLCXS& dm)
 {
-    return dm.scalar("SELECT Mode FROM LCX_ClubData LIMIT 1").toInt();
+    return DataSql::scalar(dm, "SELECT Mode FROM LCX_ClubData LIMIT 1").toInt();
 }
 
 bool clubDataExists(TdmLCXS& dm, const QString& associationCode, const QString& clubId)
 {
-    return dm.scalar("SELECT count(*) FROM LCX_ClubData WHERE AssociationCode = ? AND ClubID = ?",
+    return DataSql::scalar(dm, "SELECT count(*) FROM LCX_ClubData WHERE AssociationCode = ? AND ClubID = ?",
                      {associationCode, clubId}).toInt() > 0;
 }
 
 void updateClubData(TdmLCXS& dm, const ClubDataRow& row)
 {
-    dm.exec("UPDATE LCX_ClubData SET Street = ?, City = ?, PostCode = ?, Language = ?, Mode = ?, "
+    DataSql::exec(dm, "UPDATE LCX_ClubData SET Street = ?, City = ?, PostCode = ?, Language = ?, Mode = ?, "
             "DBBackupDays = ? WHERE AssociationCode = ? AND ClubID = ?",
             {row.street, row.city, row.postCode, row.language, row.mode,
              row.dbBackupDays.isNull() ? QVariant(QMetaType(QMetaType::Int)) : row.dbBackupDays,
@@ -67,9 +68,9 @@ void updateClubData(TdmLCXS& dm, const ClubDataRow& row)
 void replaceClubData(TdmLCXS& dm, const ClubDataRow& row)
 {
     DbTransaction tx(dm);
-    if (dm.scalar("SELECT count(*) FROM LCX_ClubData").toInt() > 0)
-        dm.exec("delete from LCX_ClubData");
-    dm.exec("INSERT INTO LCX_ClubData (ClubID, ClubName, Street, City, PostCode, Language, Mode, "
+    if (DataSql::scalar(dm, "SELECT count(*) FROM LCX_ClubData").toInt() > 0)
+        DataSql::exec(dm, "delete from LCX_ClubData");
+    DataSql::exec(dm, "INSERT INTO LCX_ClubData (ClubID, ClubName, Street, City, PostCode, Language, Mode, "
             "AssociationCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {row.clubId, row.clubName, row.street, row.city, row.postCode, row.language, row.mode,
              row.associationCode});
@@ -78,7 +79,7 @@ void replaceClubData(TdmLCXS& dm, const ClubDataRow& row)
 
 QList<ClubMapRow> selectClubMap(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT ClubID, ClubName FROM LCX_ClubMap" + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, "SELECT ClubID, ClubName FROM LCX_ClubMap" + sqlTableOrder(dm));
     QList<ClubMapRow> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
@@ -87,17 +88,17 @@ QList<ClubMapRow> selectClubMap(TdmLCXS& dm)
 
 bool clubMapHasId(TdmLCXS& dm, const QString& clubId)
 {
-    return dm.scalar("SELECT count(*) FROM LCX_ClubMap WHERE ClubID = ?", {clubId}).toInt() > 0;
+    return DataSql::scalar(dm, "SELECT count(*) FROM LCX_ClubMap WHERE ClubID = ?", {clubId}).toInt() > 0;
 }
 
 void insertClubMap(TdmLCXS& dm, const QString& clubId, const QString& clubName)
 {
-    dm.exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {clubId, clubName});
+    DataSql::exec(dm, "INSERT INTO LCX_ClubMap VALUES (?, ?)", {clubId, clubName});
 }
 
 std::optional<QString> clubIdForName(TdmLCXS& dm, const QString& clubName)
 {
-    QSqlQuery q = dm.exec("SELECT ClubID FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
+    QSqlQuery q = DataSql::exec(dm, "SELECT ClubID FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -105,7 +106,7 @@ std::optional<QString> clubIdForName(TdmLCXS& dm, const QString& clubName)
 
 std::optional<QString> clubNameForId(TdmLCXS& dm, const QString& clubId)
 {
-    QSqlQuery q = dm.exec("SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {clubId});
+    QSqlQuery q = DataSql::exec(dm, "SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {clubId});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -113,5 +114,5 @@ std::optional<QString> clubNameForId(TdmLCXS& dm, const QString& clubId)
 
 int deleteClubsNamed(TdmLCXS& dm, const QString& clubName)
 {
-    return dm.execute("DELETE FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
+    return DataSql::execute(dm, "DELETE FROM LCX_ClubMap WHERE ClubName = ?", {clubName});
 }

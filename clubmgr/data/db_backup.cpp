@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "club_schema.h"
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
@@ -147,20 +148,20 @@ bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QD
     };
     try {
         if (dm.engine() == DbEngine::SQLite) {
-            dm.exec("VACUUM INTO ?", {temp});
+            DataSql::exec(dm, "VACUUM INTO ?", {temp});
         } else {
             if (!createSqliteClubDatabase(temp, error))
                 return fail(*error);
             SideConnection out(temp, false);
             if (!out.ok())
                 return fail(out.error());
-            QSqlDatabase src = dm.database();
+            QSqlDatabase src = DataSql::database(dm);
             // One snapshot for all tables, so the copy is consistent.
-            dm.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+            DataSql::exec(dm, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
             QString reason;
             const bool copied = execOn(out.db(), "BEGIN", &reason) && copyTables(src, out.db(), &reason)
                 && execOn(out.db(), "COMMIT", &reason);
-            dm.exec("COMMIT");
+            DataSql::exec(dm, "COMMIT");
             if (!copied)
                 return fail(reason);
         }
@@ -219,7 +220,7 @@ bool restoreDatabase(TdmLCXS& dm, const QString& backupFile, QString* error)
         try {
             // One transaction: the club holds either all of the backup or what it held.
             DbTransaction tx(dm);
-            QSqlDatabase db = dm.database();
+            QSqlDatabase db = DataSql::database(dm);
             QString reason;
             bool ok = true;
             // The club as the backup holds it: options, locks and audit rows included (an

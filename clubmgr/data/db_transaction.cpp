@@ -1,5 +1,6 @@
 #include "db_transaction.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ DbTransaction::DbTransaction(TdmLCXS& dm)
     if (st.depth == 0) {
         // IMMEDIATE takes the write lock now, so the busy time-out applies here instead of
         // a later write failing with "database is locked" halfway through.
-        dm_.exec(dm_.engine() == DbEngine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+        DataSql::exec(dm_, dm_.engine() == DbEngine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
         outer_ = true;
         st.failed = false;
     }
@@ -42,7 +43,7 @@ DbTransaction::~DbTransaction()
         st.failed = true;
         if (outer_) {
             try {
-                dm_.exec("ROLLBACK");
+                DataSql::exec(dm_, "ROLLBACK");
             } catch (const DbError&) {
                 // The connection is gone; the engine has dropped the transaction with it.
             }
@@ -63,24 +64,36 @@ void DbTransaction::commit()
     }
     if (st.failed)
         throw DbError("A part of the operation failed; nothing was saved.");
-    dm_.exec("COMMIT");
+    DataSql::exec(dm_, "COMMIT");
     done_ = true;
 }
 
 bool runTolerated(TdmLCXS& dm, const std::function<void()>& part)
 {
-    dm.exec("SAVEPOINT tolerated");
+    DataSql::exec(dm, "SAVEPOINT tolerated");
     const bool failedBefore = states().value(&dm).failed;
     try {
         part();
-        dm.exec("RELEASE SAVEPOINT tolerated");
+        DataSql::exec(dm, "RELEASE SAVEPOINT tolerated");
         return true;
     } catch (const DbError&) {
         // An inner DbTransaction of the part marked the outer one failed; the part is undone.
         if (states().contains(&dm))
             states()[&dm].failed = failedBefore;
-        dm.exec("ROLLBACK TO SAVEPOINT tolerated");
-        dm.exec("RELEASE SAVEPOINT tolerated");
+        DataSql::exec(dm, "ROLLBACK TO SAVEPOINT tolerated");
+        DataSql::exec(dm, "RELEASE SAVEPOINT tolerated");
         return false;
     }
+}
+
+DbReadTransaction::DbReadTransaction(TdmLCXS& dm)
+    : dm_(dm)
+{
+    active_ = DataSql::database(dm_).transaction();
+}
+
+DbReadTransaction::~DbReadTransaction()
+{
+    if (active_ && dm_.isOpen())
+        DataSql::database(dm_).rollback();
 }

@@ -35,3 +35,18 @@ private:
 // (a savepoint) and the rest of the transaction stays; returns false then. Call it inside a
 // DbTransaction. A failure to undo the part is thrown, failing the whole transaction.
 bool runTolerated(TdmLCXS& dm, const std::function<void()>& part);
+
+// A read-only transaction for one request (a live web page): on SQLite every list read
+// inside it comes from the same moment. Nothing is written, so it always ends by rolling
+// back, when destroyed. Unlike DbTransaction it takes no write lock.
+class DbReadTransaction {
+public:
+    explicit DbReadTransaction(TdmLCXS& dm);
+    ~DbReadTransaction();
+    DbReadTransaction(const DbReadTransaction&) = delete;
+    DbReadTransaction& operator=(const DbReadTransaction&) = delete;
+
+private:
+    TdmLCXS& dm_;
+    bool active_ = false;
+};

@@ -1,5 +1,6 @@
 #include "demo_queries.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 #include <QSqlQuery>
@@ -8,7 +9,7 @@ namespace demoq {
 
 QList<DemoPigeon> demoPigeons(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT p.PRingNo, p.UID, p.E_Ring, p.RandomCode, p.LoftNo, l.LoftName FROM LCX_PigData p "
+    QSqlQuery q = DataSql::exec(dm, "SELECT p.PRingNo, p.UID, p.E_Ring, p.RandomCode, p.LoftNo, l.LoftName FROM LCX_PigData p "
                           "LEFT JOIN LCX_LoftData l ON l.LoftNo = p.LoftNo ORDER BY p.LoftNo, p.PRingNo");
     QList<DemoPigeon> out;
     while (q.next())
@@ -19,7 +20,7 @@ QList<DemoPigeon> demoPigeons(TdmLCXS& dm)
 
 QVariant newestEntryCode(TdmLCXS& dm, const QString& pRingNo)
 {
-    return dm.scalar("SELECT RandomCode FROM LCX_PigRaceData WHERE PRingNo = ? AND MarkedTime IS NOT NULL "
+    return DataSql::scalar(dm, "SELECT RandomCode FROM LCX_PigRaceData WHERE PRingNo = ? AND MarkedTime IS NOT NULL "
                      "ORDER BY MarkedTime DESC LIMIT 1",
                      {pRingNo});
 }

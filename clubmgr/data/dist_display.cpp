@@ -1,5 +1,6 @@
 #include "dist_display.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 #include <cmath>
@@ -28,5 +29,5 @@ QString distanceLoftNameText(TdmLCXS& dm, const QVariant& loftNo)
 {
     if (loftNo.isNull() || loftNo.toString().isEmpty())
         return {};
-    return dm.scalar("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {loftNo.toString()}).toString();
+    return DataSql::scalar(dm, "SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {loftNo.toString()}).toString();
 }

@@ -1,6 +1,7 @@
 #include "distance_table.h"
 
 #include "bound_text.h"
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode)
 {
     // The loft's name from a sub-query: a loft number held twice in the register never
     // repeats a row.
-    QSqlQuery q = dm.exec("SELECT d.LoftNo, "
+    QSqlQuery q = DataSql::exec(dm, "SELECT d.LoftNo, "
                           "(SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = d.LoftNo LIMIT 1), "
                           "d.Miles, d.Yards FROM LCX_LoftLibPointDist d WHERE d.LiberCode = ?",
                           {liberCode});
@@ -36,7 +37,7 @@ QList<DistanceRow> selectDistanceRows(TdmLCXS& dm, const QString& liberCode)
 std::optional<int> distanceYards(TdmLCXS& dm, const QString& liberCode, const QString& loftNo)
 {
     const QVariant v =
-        dm.scalar("SELECT Yards FROM LCX_LoftLibPointDist WHERE LiberCode = ? AND LoftNo = ?", {liberCode, loftNo});
+        DataSql::scalar(dm, "SELECT Yards FROM LCX_LoftLibPointDist WHERE LiberCode = ? AND LoftNo = ?", {liberCode, loftNo});
     if (v.isNull())
         return std::nullopt;
     return v.toInt();
@@ -44,7 +45,7 @@ std::optional<int> distanceYards(TdmLCXS& dm, const QString& liberCode, const QS
 
 void insertDistanceRowsForAllLofts(TdmLCXS& dm, const QString& liberCode)
 {
-    dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) "
+    DataSql::exec(dm, "INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) "
             "SELECT DISTINCT ?, LoftNo, 0, 0 FROM LCX_LoftData WHERE LoftNo IS NOT NULL "
             "ON CONFLICT (LiberCode, LoftNo) DO NOTHING",
             {liberCode});
@@ -52,7 +53,7 @@ void insertDistanceRowsForAllLofts(TdmLCXS& dm, const QString& liberCode)
 
 void insertLoftDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?,?,0,0) "
+    DataSql::exec(dm, QStringLiteral("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES (?,?,0,0) "
                            "ON CONFLICT (LiberCode, LoftNo) DO NOTHING"),
             {boundText(liberCode), boundText(loftNo)});
 }
@@ -78,7 +79,7 @@ void writeDistanceRows(TdmLCXS& dm, const QString& liberCode, const QList<LoftDi
             marks << "(?, ?, ?, ?)";
             params << liberCode << unique[i]->loftNo << unique[i]->miles << unique[i]->yards;
         }
-        dm.exec("INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES " + marks.join(", ")
+        DataSql::exec(dm, "INSERT INTO LCX_LoftLibPointDist (LiberCode, LoftNo, Miles, Yards) VALUES " + marks.join(", ")
                     + " ON CONFLICT (LiberCode, LoftNo) DO UPDATE SET Miles = excluded.Miles, Yards = excluded.Yards",
                 params);
     }
@@ -87,16 +88,16 @@ void writeDistanceRows(TdmLCXS& dm, const QString& liberCode, const QList<LoftDi
 void updateDistanceRow(TdmLCXS& dm, const QString& liberCode, const QString& loftNo, const QVariant& miles,
                        const QVariant& yards)
 {
-    dm.exec("UPDATE LCX_LoftLibPointDist SET Miles = ?, Yards = ? WHERE LiberCode = ? AND LoftNo = ?",
+    DataSql::exec(dm, "UPDATE LCX_LoftLibPointDist SET Miles = ?, Yards = ? WHERE LiberCode = ? AND LoftNo = ?",
             {nullableInt(miles), nullableInt(yards), liberCode, loftNo});
 }
 
 int deleteDistanceRows(TdmLCXS& dm, const QString& liberCode)
 {
-    return dm.execute("DELETE FROM LCX_LoftLibPointDist WHERE LiberCode = ?", {liberCode});
+    return DataSql::execute(dm, "DELETE FROM LCX_LoftLibPointDist WHERE LiberCode = ?", {liberCode});
 }
 
 int deleteLoftDistanceRows(TdmLCXS& dm, const QString& loftNo)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_LoftLibPointDist WHERE LoftNo = ?"), {boundText(loftNo)});
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_LoftLibPointDist WHERE LoftNo = ?"), {boundText(loftNo)});
 }

@@ -14,7 +14,9 @@
 
 // The data module: owns the club program's one database connection, opened from the
 // connection description (LCXS.udl) when the module is created and closed when it is
-// destroyed. Every statement of the program runs through exec() with bound parameters.
+// destroyed. Every statement of the program runs through exec() with bound parameters,
+// called by the table modules of this folder (<table>_table.h) and the page groups'
+// queries (<group>_queries.h); exec() itself is private to the data layer.
 //
 // On SQLite the file is opened in WAL mode with a busy time-out, so two programs working
 // on the same club file do not fail each other's ordinary edits.
@@ -48,6 +50,22 @@ public:
     // Opens it again; false with openError() set when that fails.
     bool open();
 
+    // Inserts one row; the column names must belong to the table (checked against the
+    // schema, so no text from outside reaches the statement).
+    void insertRow(const QString& table, const QVariantMap& values);
+
+    // SQL fragments for what the engines spell differently. Compare sqlDateOf(col) with a
+    // bound QDate to select by calendar date; sqlMonthDay(col) gives the "mmdd" text.
+    QString sqlDateOf(const QString& column) const;
+    QString sqlMonthDay(const QString& column) const;
+
+private:
+    // Raw statements run only in the data layer (DataSql, internal/data_sql.h) and in tests
+    // that craft odd states on purpose (RawSql, under tests/): the rest of the program goes
+    // through the table modules, so every statement lives in clubmgr/data.
+    friend class DataSql;
+    friend class RawSql;
+
     // The connection, opened again first if it was closed.
     QSqlDatabase database();
 
@@ -63,16 +81,6 @@ public:
     // Runs a statement and returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
 
-    // Inserts one row; the column names must belong to the table (checked against the
-    // schema, so no text from outside reaches the statement).
-    void insertRow(const QString& table, const QVariantMap& values);
-
-    // SQL fragments for what the engines spell differently. Compare sqlDateOf(col) with a
-    // bound QDate to select by calendar date; sqlMonthDay(col) gives the "mmdd" text.
-    QString sqlDateOf(const QString& column) const;
-    QString sqlMonthDay(const QString& column) const;
-
-private:
     // After a failed statement on PostgreSQL: true when the connection itself is gone.
     bool connectionLost();
     void noteTransaction(const QString& sql);

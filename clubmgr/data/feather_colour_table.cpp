@@ -1,6 +1,7 @@
 #include "feather_colour_table.h"
 
 #include "bound_text.h"
+#include "data_sql.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
 
@@ -8,7 +9,7 @@
 
 QList<FeatherColorRow> selectFeatherColors(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT ColorType, FeathColor FROM LCX_FeatherColor") + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT ColorType, FeathColor FROM LCX_FeatherColor") + sqlTableOrder(dm));
     QList<FeatherColorRow> rows;
     while (q.next())
         rows << FeatherColorRow{q.value(0).toString(), q.value(1).toString()};
@@ -26,11 +27,11 @@ QMap<QString, QString> featherColourNames(TdmLCXS& dm)
 
 void insertFeatherColor(TdmLCXS& dm, const QString& colorType, const QString& feathColor)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_FeatherColor (ColorType, FeathColor) VALUES (?,?)"),
+    DataSql::exec(dm, QStringLiteral("INSERT INTO LCX_FeatherColor (ColorType, FeathColor) VALUES (?,?)"),
             {boundText(colorType), boundText(feathColor)});
 }
 
 int deleteFeatherColorsNamed(TdmLCXS& dm, const QString& feathColor)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_FeatherColor WHERE FeathColor = ?"), {boundText(feathColor)});
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_FeatherColor WHERE FeathColor = ?"), {boundText(feathColor)});
 }

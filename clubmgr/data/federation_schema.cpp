@@ -1,5 +1,6 @@
 #include "federation_schema.h"
 
+#include "data_sql.h"
 #include "db_error.h"
 #include "dm_lcxs.h"
 
@@ -46,6 +47,6 @@ bool federationTableExists(TdmLCXS& dm, const QString& table)
             known = &t;
     if (!known)
         return false;
-    QSqlQuery q(dm.database());
+    QSqlQuery q(DataSql::database(dm));
     return q.exec(QString("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(known->name)));
 }

@@ -1,6 +1,7 @@
 #include "loft_clock_table.h"
 
 #include "bound_text.h"
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
@@ -10,7 +11,7 @@
 
 QList<LoftClockRow> selectLoftClocks(TdmLCXS& dm, const QString& loftNo)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QStringLiteral("SELECT LoftNo, ClockID, LastSynchDate, SynchStat FROM LCX_LoftClocks WHERE LoftNo = ?")
             + sqlTableOrder(dm),
         {boundText(loftNo)});
@@ -22,7 +23,7 @@ QList<LoftClockRow> selectLoftClocks(TdmLCXS& dm, const QString& loftNo)
 
 bool loftClockExists(TdmLCXS& dm, const QString& loftNo, const QString& clockId)
 {
-    return dm.scalar(QStringLiteral("SELECT COUNT(*) FROM LCX_LoftClocks WHERE LoftNo = ? AND ClockID = ?"),
+    return DataSql::scalar(dm, QStringLiteral("SELECT COUNT(*) FROM LCX_LoftClocks WHERE LoftNo = ? AND ClockID = ?"),
                      {boundText(loftNo), boundText(clockId)})
                .toInt()
            > 0;
@@ -30,7 +31,7 @@ bool loftClockExists(TdmLCXS& dm, const QString& loftNo, const QString& clockId)
 
 void insertLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_LoftClocks (LoftNo, ClockID) VALUES (?,?)"),
+    DataSql::exec(dm, QStringLiteral("INSERT INTO LCX_LoftClocks (LoftNo, ClockID) VALUES (?,?)"),
             {boundText(loftNo), boundText(clockId)});
 }
 
@@ -38,15 +39,15 @@ void recordLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId,
 {
     // Update or insert in one transaction, so two seats never both insert.
     DbTransaction tx(dm);
-    const int changed = dm.execute("UPDATE LCX_LoftClocks SET LastSynchDate = ? WHERE LoftNo = ? AND ClockID = ?",
+    const int changed = DataSql::execute(dm, "UPDATE LCX_LoftClocks SET LastSynchDate = ? WHERE LoftNo = ? AND ClockID = ?",
                                    {now, loftNo, clockId});
     if (changed == 0)
-        dm.exec("INSERT INTO LCX_LoftClocks (LoftNo, ClockID, LastSynchDate) VALUES (?, ?, ?)", {loftNo, clockId, now});
+        DataSql::exec(dm, "INSERT INTO LCX_LoftClocks (LoftNo, ClockID, LastSynchDate) VALUES (?, ?, ?)", {loftNo, clockId, now});
     tx.commit();
 }
 
 int deleteLoftClock(TdmLCXS& dm, const QString& loftNo, const QString& clockId)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_LoftClocks WHERE LoftNo = ? AND ClockID = ?"),
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_LoftClocks WHERE LoftNo = ? AND ClockID = ?"),
                       {boundText(loftNo), boundText(clockId)});
 }

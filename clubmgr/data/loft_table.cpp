@@ -1,6 +1,7 @@
 #include "loft_table.h"
 
 #include "bound_text.h"
+#include "data_sql.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
 
@@ -29,17 +30,17 @@ QVariant nullableText(const QVariant& v)
 
 std::optional<LoftRow> findLoft(TdmLCXS& dm, const QString& loftNo)
 {
-    return firstLoft(dm.exec(QString::fromLatin1(kSelectLoft) + " WHERE LoftNo = ?", {boundText(loftNo)}));
+    return firstLoft(DataSql::exec(dm, QString::fromLatin1(kSelectLoft) + " WHERE LoftNo = ?", {boundText(loftNo)}));
 }
 
 std::optional<LoftRow> findLoftByName(TdmLCXS& dm, const QString& loftName)
 {
-    return firstLoft(dm.exec(QString::fromLatin1(kSelectLoft) + " WHERE LoftName = ?", {loftName}));
+    return firstLoft(DataSql::exec(dm, QString::fromLatin1(kSelectLoft) + " WHERE LoftName = ?", {loftName}));
 }
 
 QStringList selectLoftNames(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT LoftName FROM LCX_LoftData") + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT LoftName FROM LCX_LoftData") + sqlTableOrder(dm));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -48,7 +49,7 @@ QStringList selectLoftNames(TdmLCXS& dm)
 
 std::optional<QString> loftNoForName(TdmLCXS& dm, const QString& loftName)
 {
-    QSqlQuery q = dm.exec("SELECT LoftNo FROM LCX_LoftData WHERE LoftName = ?", {loftName});
+    QSqlQuery q = DataSql::exec(dm, "SELECT LoftNo FROM LCX_LoftData WHERE LoftName = ?", {loftName});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -56,18 +57,18 @@ std::optional<QString> loftNoForName(TdmLCXS& dm, const QString& loftName)
 
 bool loftNameExists(TdmLCXS& dm, const QString& loftName)
 {
-    return dm.scalar(QStringLiteral("SELECT COUNT(*) FROM LCX_LoftData WHERE LoftName = ?"), {boundText(loftName)}).toInt()
+    return DataSql::scalar(dm, QStringLiteral("SELECT COUNT(*) FROM LCX_LoftData WHERE LoftName = ?"), {boundText(loftName)}).toInt()
            > 0;
 }
 
 QString loftNameOf(TdmLCXS& dm, const QString& loftNo)
 {
-    return dm.scalar(QStringLiteral("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?"), {boundText(loftNo)}).toString();
+    return DataSql::scalar(dm, QStringLiteral("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?"), {boundText(loftNo)}).toString();
 }
 
 QList<LoftCoordinates> selectLoftCoordinates(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec("SELECT LoftNo, LoftLon, LoftLat FROM LCX_LoftData" + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, "SELECT LoftNo, LoftLon, LoftLat FROM LCX_LoftData" + sqlTableOrder(dm));
     QList<LoftCoordinates> rows;
     while (q.next())
         rows.append({q.value(0).toString(), nullableText(q.value(1)), nullableText(q.value(2))});
@@ -76,7 +77,7 @@ QList<LoftCoordinates> selectLoftCoordinates(TdmLCXS& dm)
 
 QList<LoftListRow> selectLoftList(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral(
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral(
         "SELECT a.AssociationCode, a.LoftNo, a.LoftName, COUNT(b.ClockID) AS clockCnt "
         "FROM LCX_LoftData a LEFT JOIN LCX_LoftClocks b ON a.LoftNo = b.LoftNo "
         "GROUP BY a.AssociationCode, a.LoftNo, a.LoftName ORDER BY a.LoftNo"));
@@ -88,7 +89,7 @@ QList<LoftListRow> selectLoftList(TdmLCXS& dm)
 
 void insertLoft(TdmLCXS& dm, const LoftRow& l, const QDateTime& now)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_LoftData (AssociationCode, LoftNo, LoftName, Street, City, PostCode, "
+    DataSql::exec(dm, QStringLiteral("INSERT INTO LCX_LoftData (AssociationCode, LoftNo, LoftName, Street, City, PostCode, "
                            "PhoneNo, LoftLon, LoftLat, Notes, UpdateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
             {boundText(l.associationCode), boundText(l.loftNo), boundText(l.loftName), boundText(l.street),
              boundText(l.city), boundText(l.postCode), boundText(l.phoneNo), boundText(l.loftLon),
@@ -105,7 +106,7 @@ bool updateLoft(TdmLCXS& dm, const LoftRow& l, const LoftRow& r, const QDateTime
                        "WHERE LoftNo = ? AND ")
         + sqlUnchanged({"AssociationCode", "LoftName", "Street", "City", "PostCode", "PhoneNo", "LoftLon", "LoftLat",
                         "Notes"});
-    return dm.execute(sql, {boundText(l.associationCode), boundText(l.loftName), boundText(l.street),
+    return DataSql::execute(dm, sql, {boundText(l.associationCode), boundText(l.loftName), boundText(l.street),
                             boundText(l.city), boundText(l.postCode), boundText(l.phoneNo), boundText(l.loftLon),
                             boundText(l.loftLat), boundText(l.notes), now, boundText(l.loftNo),
                             boundText(r.associationCode), boundText(r.loftName), boundText(r.street),
@@ -116,5 +117,5 @@ bool updateLoft(TdmLCXS& dm, const LoftRow& l, const LoftRow& r, const QDateTime
 
 int deleteLoftRow(TdmLCXS& dm, const QString& loftNo)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_LoftData WHERE LoftNo = ?"), {boundText(loftNo)});
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_LoftData WHERE LoftNo = ?"), {boundText(loftNo)});
 }

@@ -1,6 +1,7 @@
 #include "pigeon_table.h"
 
 #include "bound_text.h"
+#include "data_sql.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
@@ -57,12 +58,12 @@ QList<PigeonRow> selectLoftPigeons(TdmLCXS& dm, const QString& loftNo, bool orde
 {
     QString sql = QStringLiteral("SELECT %1 FROM LCX_PigData WHERE LoftNo = ?").arg(QLatin1String(kPigeonColumns));
     sql += orderByRing ? QStringLiteral(" ORDER BY PRingNo") : sqlTableOrder(dm);
-    return pigeonsFrom(dm.exec(sql, {boundText(loftNo)}));
+    return pigeonsFrom(DataSql::exec(dm, sql, {boundText(loftNo)}));
 }
 
 QStringList selectLoftRings(TdmLCXS& dm, const QString& loftNo, const QString& tail)
 {
-    QSqlQuery q = dm.exec("SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?" + sqlTableOrder(dm), {loftNo});
+    QSqlQuery q = DataSql::exec(dm, "SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?" + sqlTableOrder(dm), {loftNo});
     QStringList rings;
     while (q.next()) {
         const QString ring = q.value(0).toString();
@@ -74,7 +75,7 @@ QStringList selectLoftRings(TdmLCXS& dm, const QString& loftNo, const QString& t
 
 std::optional<PigeonRow> findPigeon(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo)
 {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QStringLiteral("SELECT %1 FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?").arg(QLatin1String(kPigeonColumns)),
         {boundText(loftNo), boundText(pRingNo)});
     if (!q.next())
@@ -84,38 +85,38 @@ std::optional<PigeonRow> findPigeon(TdmLCXS& dm, const QString& loftNo, const QS
 
 bool pigeonOfLoftExists(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo)
 {
-    return dm.scalar("SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?", {loftNo, pRingNo}).toInt() > 0;
+    return DataSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?", {loftNo, pRingNo}).toInt() > 0;
 }
 
 std::optional<QString> loftOfRing(TdmLCXS& dm, const QString& pRingNo)
 {
-    return firstText(dm.exec(QStringLiteral("SELECT LoftNo FROM LCX_PigData WHERE PRingNo = ?"), {boundText(pRingNo)}));
+    return firstText(DataSql::exec(dm, QStringLiteral("SELECT LoftNo FROM LCX_PigData WHERE PRingNo = ?"), {boundText(pRingNo)}));
 }
 
 std::optional<QString> pRingNoByERing(TdmLCXS& dm, const QString& eRing)
 {
-    return firstText(dm.exec("SELECT PRingNo FROM LCX_PigData WHERE E_Ring = ?", {eRing}));
+    return firstText(DataSql::exec(dm, "SELECT PRingNo FROM LCX_PigData WHERE E_Ring = ?", {eRing}));
 }
 
 bool uidKnown(TdmLCXS& dm, const QString& uid)
 {
-    return dm.scalar("SELECT COUNT(*) FROM LCX_PigData WHERE UID = ?", {uid}).toInt() > 0;
+    return DataSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigData WHERE UID = ?", {uid}).toInt() > 0;
 }
 
 int countLoftPigeons(TdmLCXS& dm, const QString& loftNo)
 {
-    return dm.scalar(QStringLiteral("SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo = ?"), {boundText(loftNo)}).toInt();
+    return DataSql::scalar(dm, QStringLiteral("SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo = ?"), {boundText(loftNo)}).toInt();
 }
 
 QList<PigeonRow> selectPigeonsForExport(TdmLCXS& dm)
 {
     return pigeonsFrom(
-        dm.exec(QStringLiteral("SELECT %1 FROM LCX_PigData ORDER BY LoftNo, PRingNo").arg(QLatin1String(kPigeonColumns))));
+        DataSql::exec(dm, QStringLiteral("SELECT %1 FROM LCX_PigData ORDER BY LoftNo, PRingNo").arg(QLatin1String(kPigeonColumns))));
 }
 
 QHash<QString, QString> selectRingLofts(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT PRingNo, LoftNo FROM LCX_PigData"));
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT PRingNo, LoftNo FROM LCX_PigData"));
     QHash<QString, QString> lofts;
     while (q.next())
         lofts.insert(q.value(0).toString(), q.value(1).toString());
@@ -124,7 +125,7 @@ QHash<QString, QString> selectRingLofts(TdmLCXS& dm)
 
 void insertPigeon(TdmLCXS& dm, const NewPigeon& p, const QDateTime& now)
 {
-    dm.exec(QStringLiteral("INSERT INTO LCX_PigData (LoftNo, PRingNo, RCountry, RYear, RRegLetter, RRegNumber, "
+    DataSql::exec(dm, QStringLiteral("INSERT INTO LCX_PigData (LoftNo, PRingNo, RCountry, RYear, RRegLetter, RRegNumber, "
                            "Sex, ColorType, Comment, Team, E_Ring, SynchFlag, CreateDate, Updatetime) "
                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             {boundText(p.loftNo), boundText(p.pRingNo), boundText(p.rCountry), boundText(p.rYear),
@@ -149,42 +150,42 @@ bool updatePigeonDetails(TdmLCXS& dm, const QString& pRingNo, const PigeonDetail
         params << boundText(asRead->sex) << boundText(asRead->colorType) << boundText(asRead->comment)
                << boundText(asRead->team);
     }
-    return dm.execute(sql, params) > 0;
+    return DataSql::execute(dm, sql, params) > 0;
 }
 
 void updateImportedPigeon(TdmLCXS& dm, const QString& pRingNo, const QString& sex, const QString& colorType,
                           const std::optional<QString>& eRing, const QDateTime& now)
 {
     if (eRing)
-        dm.exec(QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Updatetime = ?, E_Ring = ? "
+        DataSql::exec(dm, QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Updatetime = ?, E_Ring = ? "
                                "WHERE PRingNo = ?"),
                 {boundText(sex), boundText(colorType), now, boundTextOrNull(*eRing), boundText(pRingNo)});
     else
-        dm.exec(QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Updatetime = ? WHERE PRingNo = ?"),
+        DataSql::exec(dm, QStringLiteral("UPDATE LCX_PigData SET Sex = ?, ColorType = ?, Updatetime = ? WHERE PRingNo = ?"),
                 {boundText(sex), boundText(colorType), now, boundText(pRingNo)});
 }
 
 void clearPigeonRing(TdmLCXS& dm, const QString& pRingNo, const QDate& today, const QDateTime& now)
 {
-    dm.exec("UPDATE LCX_PigData SET E_Ring = '', UID = '', AssignDate = ?, Updatetime = ? WHERE PRingNo = ?",
+    DataSql::exec(dm, "UPDATE LCX_PigData SET E_Ring = '', UID = '', AssignDate = ?, Updatetime = ? WHERE PRingNo = ?",
             {today, now, pRingNo});
 }
 
 int tieRing(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo, const QString& eRing,
             const QString& uid, int randomCode, const QDate& today, const QDateTime& now)
 {
-    return dm.execute("UPDATE LCX_PigData SET E_Ring = ?, UID = ?, ActiveStat = ?, SynchFlag = ?, RandomCode = ?, "
+    return DataSql::execute(dm, "UPDATE LCX_PigData SET E_Ring = ?, UID = ?, ActiveStat = ?, SynchFlag = ?, RandomCode = ?, "
                       "AssignDate = ?, Updatetime = ? WHERE LoftNo = ? AND PRingNo = ?",
                       {eRing, uid, true, true, randomCode, today, now, loftNo, pRingNo});
 }
 
 int deletePigeon(TdmLCXS& dm, const QString& loftNo, const QString& pRingNo)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?"),
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_PigData WHERE LoftNo = ? AND PRingNo = ?"),
                       {boundText(loftNo), boundText(pRingNo)});
 }
 
 int deleteLoftPigeons(TdmLCXS& dm, const QString& loftNo)
 {
-    return dm.execute(QStringLiteral("DELETE FROM LCX_PigData WHERE LoftNo = ?"), {boundText(loftNo)});
+    return DataSql::execute(dm, QStringLiteral("DELETE FROM LCX_PigData WHERE LoftNo = ?"), {boundText(loftNo)});
 }

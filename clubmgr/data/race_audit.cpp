@@ -1,5 +1,6 @@
 #include "race_audit.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 namespace auditq {
@@ -7,7 +8,7 @@ namespace auditq {
 QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
     QList<AuditRow> rows;
-    QSqlQuery q = dm.exec("SELECT LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, OldValue, "
+    QSqlQuery q = DataSql::exec(dm, "SELECT LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, OldValue, "
                           "NewValue FROM LCX_RaceAudit WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ? "
                           "ORDER BY ChangedAt, SeqNo",
                           {liberCode, liberDate, liberDate.addDays(1)});
@@ -20,7 +21,7 @@ QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDa
 
 void insertAuditRow(TdmLCXS& dm, const AuditRow& row)
 {
-    dm.exec("INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, "
+    DataSql::exec(dm, "INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, "
             "OldValue, NewValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {row.liberCode, row.liberDate, row.seqNo, row.changedAt, row.userName, row.action, row.pRingNo, row.field,
              row.oldValue, row.newValue});

@@ -1,12 +1,13 @@
 #include "race_locks.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 namespace lockq {
 
 std::optional<RaceLockRow> findRaceLock(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    QSqlQuery q = dm.exec("SELECT LiberCode, LiberDate, LockedAt, LockedBy, Reason FROM LCX_RaceLock "
+    QSqlQuery q = DataSql::exec(dm, "SELECT LiberCode, LiberDate, LockedAt, LockedBy, Reason FROM LCX_RaceLock "
                           "WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
                           {liberCode, liberDate, liberDate.addDays(1)});
     if (!q.next())
@@ -17,13 +18,13 @@ std::optional<RaceLockRow> findRaceLock(TdmLCXS& dm, const QString& liberCode, c
 
 void insertRaceLock(TdmLCXS& dm, const RaceLockRow& row)
 {
-    dm.exec("INSERT INTO LCX_RaceLock (LiberCode, LiberDate, LockedAt, LockedBy, Reason) VALUES (?, ?, ?, ?, ?)",
+    DataSql::exec(dm, "INSERT INTO LCX_RaceLock (LiberCode, LiberDate, LockedAt, LockedBy, Reason) VALUES (?, ?, ?, ?, ?)",
             {row.liberCode, row.liberDate, row.lockedAt, row.lockedBy, row.reason});
 }
 
 int deleteRaceLock(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    return dm.execute("DELETE FROM LCX_RaceLock WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
+    return DataSql::execute(dm, "DELETE FROM LCX_RaceLock WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
                       {liberCode, liberDate, liberDate.addDays(1)});
 }
 

@@ -1,5 +1,6 @@
 #include "race_queries.h"
 
+#include "data_sql.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "loft_table.h"
@@ -54,10 +55,10 @@ QVariantList raceKey(const QString& liberCode, const QDate& day) {
 int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
     DbTransaction tx(dm);
     entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    const int arrived = dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
+    const int arrived = DataSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
                                   "AND LiberDate < ? AND BackTime IS NOT NULL AND BackTime <> ''",
                                   raceKey(liberCode, liberDate)).toInt();
-    const int deleted = dm.execute(
+    const int deleted = DataSql::execute(dm, 
         "DELETE FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
         raceKey(liberCode, liberDate));
     if (deleted > 0)
@@ -70,7 +71,7 @@ int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberD
 // ---- Status -------------------------------------------------------------------------------
 
 QList<StatusLine> selectRaceStatus(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         "SELECT s.LoftNo, (SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = s.LoftNo LIMIT 1),"
         " s.ClockID, s.MarkedCnt, s.ArriveCnt FROM ("
         " SELECT p.LoftNo AS LoftNo, e.ClockID AS ClockID, count(p.PRingNo) AS MarkedCnt,"
@@ -93,7 +94,7 @@ QList<StatusLine> selectRaceStatus(TdmLCXS& dm, const QString& liberCode, const 
 
 QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                                         bool arrivedOnly) {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         "SELECT e.PRingNo, e.BackTime, e.FlyTime, e.FlySpeed, e.Dist, e.TimeVari, p.PRingNo, p.LoftNo,"
         " (SELECT l.LoftName FROM LCX_LoftData l WHERE l.LoftNo = p.LoftNo LIMIT 1),"
         " p.RCountry, p.RYear, p.RRegLetter, p.RRegNumber, p.Sex, p.ColorType,"
@@ -140,13 +141,13 @@ void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& st
     const QDate day = dbDate(storedLiberDate);
     DbTransaction tx(dm);
     entryaudit::requireUnlocked(dm, liberCode, day);
-    QSqlQuery old = dm.exec("SELECT FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
+    QSqlQuery old = DataSql::exec(dm, "SELECT FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
                             "LiberDate = ? AND PRingNo = ?",
                             {liberCode, storedLiberDate, pRingNo});
     const bool found = old.next();
     const ResultTexts before = found ? ResultTexts{{}, old.value(0), old.value(1), old.value(2)} : ResultTexts{};
     old.finish();
-    dm.exec("UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE LiberCode = ? AND "
+    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE LiberCode = ? AND "
             "LiberDate = ? AND PRingNo = ?",
             {flyTime, flySpeed, dist, liberCode, storedLiberDate, pRingNo});
     if (found)
@@ -163,35 +164,9 @@ QStringList selectRaceLoftNames(TdmLCXS& dm) {
     return names;
 }
 
-std::optional<ClockTimeRow> findClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                          const QString& loftNo) {
-    QSqlQuery q = dm.exec("SELECT DLMarkedTime, ULMasterTime, ULClockTime FROM LCX_RaceClockTime "
-                          "WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ? AND LoftNo = ?",
-                          raceKey(liberCode, liberDate) + QVariantList{loftNo});
-    if (!q.next()) return std::nullopt;
-    return ClockTimeRow{dbDateTime(q.value(0)), dbDateTime(q.value(1)), dbDateTime(q.value(2))};
-}
-
-void updateClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                     const QString& loftNo, const ClockTimeRow& t) {
-    dm.exec("UPDATE LCX_RaceClockTime SET DLMarkedTime = ?, ULMasterTime = ?, ULClockTime = ? "
-            "WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ? AND LoftNo = ?",
-            QVariantList{nullableDateTime(t.dlMarkedTime), nullableDateTime(t.ulMasterTime),
-                         nullableDateTime(t.ulClockTime)} +
-                raceKey(liberCode, liberDate) + QVariantList{loftNo});
-}
-
-void insertClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                     const QString& loftNo, const ClockTimeRow& t) {
-    dm.exec("INSERT INTO LCX_RaceClockTime (LiberCode, LiberDate, LoftNo, DLMarkedTime, ULMasterTime, "
-            "ULClockTime) VALUES (?, ?, ?, ?, ?, ?)",
-            {liberCode, liberDate, loftNo, nullableDateTime(t.dlMarkedTime),
-             nullableDateTime(t.ulMasterTime), nullableDateTime(t.ulClockTime)});
-}
-
 QList<RingArrival> selectLoftArrivals(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
                                       const QDate& liberDate) {
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         "SELECT p.PRingNo, e.BackTime FROM LCX_PigData p LEFT JOIN LCX_PigRaceData e ON "
         "e.PRingNo = p.PRingNo AND e.LiberCode = ? AND e.LiberDate >= ? AND e.LiberDate < ? "
         "WHERE p.LoftNo = ? ORDER BY p.PRingNo",
@@ -203,7 +178,7 @@ QList<RingArrival> selectLoftArrivals(TdmLCXS& dm, const QString& loftNo, const 
 
 std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                                      const QString& pRingNo) {
-    QSqlQuery q = dm.exec("SELECT BackTime FROM LCX_PigRaceData WHERE LiberCode = ? AND PRingNo = ? "
+    QSqlQuery q = DataSql::exec(dm, "SELECT BackTime FROM LCX_PigRaceData WHERE LiberCode = ? AND PRingNo = ? "
                           "AND LiberDate >= ? AND LiberDate < ?",
                           {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
     if (!q.next()) return std::nullopt;
@@ -215,7 +190,7 @@ bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liber
                        const std::optional<ArrivalAsRead>& asRead) {
     DbTransaction tx(dm);
     entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    QSqlQuery old = dm.exec("SELECT BackTime, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
+    QSqlQuery old = DataSql::exec(dm, "SELECT BackTime, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
                             "PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
                             {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
     const bool hadEntry = old.next();
@@ -239,10 +214,10 @@ bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liber
         update += " AND COALESCE(BackTime, '') = ?";
         params << (storedBack->isEmpty() ? QVariant(QStringLiteral("")) : QVariant(*storedBack));   // '', not NULL
     }
-    const int changed = dm.execute(update, params);
+    const int changed = DataSql::execute(dm, update, params);
     if (changed == 0 && asRead && hadEntry) return false;
     if (changed == 0)
-        dm.exec("INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
+        DataSql::exec(dm, "INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
                 "FlySpeed, Dist, OtherVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist,
                  a.deviation});

@@ -72,18 +72,6 @@ void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& st
 // Every loft name once, in table order.
 QStringList selectRaceLoftNames(TdmLCXS& dm);
 
-struct ClockTimeRow {
-    QDateTime dlMarkedTime;
-    QDateTime ulMasterTime;
-    QDateTime ulClockTime;
-};
-std::optional<ClockTimeRow> findClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                          const QString& loftNo);
-void updateClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                     const QString& loftNo, const ClockTimeRow& times);
-void insertClockTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                     const QString& loftNo, const ClockTimeRow& times);
-
 struct RingArrival {
     QString pRingNo;
     QString backTime;    // empty when the pigeon has no arrival in the race

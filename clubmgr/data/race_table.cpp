@@ -1,5 +1,6 @@
 #include "race_table.h"
 
+#include "data_sql.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
@@ -57,7 +58,7 @@ QVariantList raceKey(const QString& liberCode, const QDate& day)
 
 QList<RaceRow> selectRaces(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectRace) + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, QString::fromLatin1(kSelectRace) + sqlTableOrder(dm));
     QList<RaceRow> rows;
     while (q.next())
         rows.append(raceFrom(q));
@@ -66,14 +67,14 @@ QList<RaceRow> selectRaces(TdmLCXS& dm)
 
 std::optional<RaceRow> findRace(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    return firstRace(dm.exec(QString::fromLatin1(kSelectRace) + " WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
+    return firstRace(DataSql::exec(dm, QString::fromLatin1(kSelectRace) + " WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
                              raceKey(liberCode, liberDate)));
 }
 
 std::optional<RaceRow> findRaceOfClub(TdmLCXS& dm, const QString& clubId, const QString& liberCode,
                                       const QDate& liberDate)
 {
-    return firstRace(dm.exec(QString::fromLatin1(kSelectRace)
+    return firstRace(DataSql::exec(dm, QString::fromLatin1(kSelectRace)
                                  + " WHERE ClubID = ? AND LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
                              QVariantList{clubId} + raceKey(liberCode, liberDate)));
 }
@@ -81,16 +82,16 @@ std::optional<RaceRow> findRaceOfClub(TdmLCXS& dm, const QString& clubId, const 
 std::optional<RaceRow> findRaceByCode(TdmLCXS& dm, const QString& raceCode, const QDate& liberDate)
 {
     if (liberDate.isValid())
-        return firstRace(dm.exec(QString::fromLatin1(kSelectRace) + " WHERE RaceCode = ? AND "
+        return firstRace(DataSql::exec(dm, QString::fromLatin1(kSelectRace) + " WHERE RaceCode = ? AND "
                                      + dm.sqlDateOf(QStringLiteral("LiberDate")) + " = ?",
                                  {raceCode, liberDate}));
-    return firstRace(dm.exec(QString::fromLatin1(kSelectRace) + " WHERE RaceCode = ? ORDER BY LiberDate DESC",
+    return firstRace(DataSql::exec(dm, QString::fromLatin1(kSelectRace) + " WHERE RaceCode = ? ORDER BY LiberDate DESC",
                              {raceCode}));
 }
 
 std::optional<RaceRow> findRaceByCodeAndMonthDay(TdmLCXS& dm, const QString& liberCode, const QString& monthDay)
 {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectRace) + " WHERE LiberCode = ?", {liberCode});
+    QSqlQuery q = DataSql::exec(dm, QString::fromLatin1(kSelectRace) + " WHERE LiberCode = ?", {liberCode});
     while (q.next()) {
         RaceRow r = raceFrom(q);
         if (r.liberDate.toString("MM/dd") == monthDay)
@@ -101,7 +102,7 @@ std::optional<RaceRow> findRaceByCodeAndMonthDay(TdmLCXS& dm, const QString& lib
 
 void insertRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now)
 {
-    dm.exec("INSERT INTO LCX_RaceData (ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, "
+    DataSql::exec(dm, "INSERT INTO LCX_RaceData (ClubID, LiberCode, LiberSite, LiberSiteAbbr, LiberDate, "
             "LiberTime, LiberLon, LiberLat, Updatetime, SynchFlag, RaceCode) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {race.clubId, race.liberCode, race.liberSite, race.liberSiteAbbr, race.liberDate,
@@ -111,7 +112,7 @@ void insertRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now)
 
 void updateRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now)
 {
-    dm.exec("UPDATE LCX_RaceData SET LiberSite = ?, LiberSiteAbbr = ?, LiberDate = ?, LiberTime = ?, "
+    DataSql::exec(dm, "UPDATE LCX_RaceData SET LiberSite = ?, LiberSiteAbbr = ?, LiberDate = ?, LiberTime = ?, "
             "LiberLon = ?, LiberLat = ?, Updatetime = ?, RaceCode = ?, ClubID = ?, SynchFlag = ? "
             "WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
             QVariantList{race.liberSite, race.liberSiteAbbr, race.liberDate, timeOrNull(race.liberTime),
@@ -122,6 +123,6 @@ void updateRace(TdmLCXS& dm, const RaceRow& race, const QDateTime& now)
 
 int deleteRaceRow(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate)
 {
-    return dm.execute("DELETE FROM LCX_RaceData WHERE ClubID = ? AND LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
+    return DataSql::execute(dm, "DELETE FROM LCX_RaceData WHERE ClubID = ? AND LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
                       QVariantList{clubId} + raceKey(liberCode, liberDate));
 }

@@ -1,5 +1,6 @@
 #include "site_table.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
 
@@ -24,7 +25,7 @@ const char* const kSelectSite = "SELECT LiberCode, LiberSite, LiberSiteAbbr, Lib
 
 QList<SiteRow> selectSites(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectSite) + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, QString::fromLatin1(kSelectSite) + sqlTableOrder(dm));
     QList<SiteRow> rows;
     while (q.next())
         rows.append(siteFrom(q));
@@ -33,7 +34,7 @@ QList<SiteRow> selectSites(TdmLCXS& dm)
 
 QStringList selectSiteCodes(TdmLCXS& dm)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
     QStringList codes;
     while (q.next())
         codes << q.value(0).toString();
@@ -42,7 +43,7 @@ QStringList selectSiteCodes(TdmLCXS& dm)
 
 std::optional<SiteRow> findSiteByName(TdmLCXS& dm, const QString& liberSite)
 {
-    QSqlQuery q = dm.exec(QString::fromLatin1(kSelectSite) + " WHERE LiberSite = ?", {liberSite});
+    QSqlQuery q = DataSql::exec(dm, QString::fromLatin1(kSelectSite) + " WHERE LiberSite = ?", {liberSite});
     if (!q.next())
         return std::nullopt;
     return siteFrom(q);
@@ -50,22 +51,22 @@ std::optional<SiteRow> findSiteByName(TdmLCXS& dm, const QString& liberSite)
 
 bool siteExists(TdmLCXS& dm, const QString& liberCode)
 {
-    return dm.scalar("SELECT count(*) FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode}).toInt() > 0;
+    return DataSql::scalar(dm, "SELECT count(*) FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode}).toInt() > 0;
 }
 
 QString siteNameOf(TdmLCXS& dm, const QString& liberCode)
 {
-    return dm.scalar(QStringLiteral("SELECT LiberSite FROM LCX_LiberateSite WHERE LiberCode = ?"), {liberCode}).toString();
+    return DataSql::scalar(dm, QStringLiteral("SELECT LiberSite FROM LCX_LiberateSite WHERE LiberCode = ?"), {liberCode}).toString();
 }
 
 void insertSite(TdmLCXS& dm, const SiteRow& site)
 {
-    dm.exec("INSERT INTO LCX_LiberateSite (LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat) VALUES (?, ?, ?, ?, ?)",
+    DataSql::exec(dm, "INSERT INTO LCX_LiberateSite (LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat) VALUES (?, ?, ?, ?, ?)",
             {site.liberCode, site.liberSite, site.liberSiteAbbr, nullableText(site.liberLon),
              nullableText(site.liberLat)});
 }
 
 int deleteSite(TdmLCXS& dm, const QString& liberCode)
 {
-    return dm.execute("DELETE FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode});
+    return DataSql::execute(dm, "DELETE FROM LCX_LiberateSite WHERE LiberCode = ?", {liberCode});
 }

@@ -1,5 +1,6 @@
 #include "sunset_sunrise_table.h"
 
+#include "data_sql.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
 #include "table_order.h"
@@ -8,7 +9,7 @@
 
 QList<SunTableRow> selectSunRows(TdmLCXS& dm, const QString& raceCode, bool byDate)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT RaceDate, SunSet, SunRise, Location FROM LCX_SunSet_SunRise WHERE RaceCode = ?")
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT RaceDate, SunSet, SunRise, Location FROM LCX_SunSet_SunRise WHERE RaceCode = ?")
                               + (byDate ? QStringLiteral(" ORDER BY RaceDate") : sqlTableOrder(dm)),
                           {raceCode});
     QList<SunTableRow> rows;
@@ -19,13 +20,13 @@ QList<SunTableRow> selectSunRows(TdmLCXS& dm, const QString& raceCode, bool byDa
 
 int deleteSunRows(TdmLCXS& dm, const QString& raceCode)
 {
-    return dm.execute("DELETE FROM LCX_SunSet_SunRise WHERE RaceCode = ?", {raceCode});
+    return DataSql::execute(dm, "DELETE FROM LCX_SunSet_SunRise WHERE RaceCode = ?", {raceCode});
 }
 
 void insertSunRow(TdmLCXS& dm, const QString& raceCode, const SunTableRow& row)
 {
     const QVariant noTime(QMetaType(QMetaType::QString));
-    dm.exec("INSERT INTO LCX_SunSet_SunRise (RaceCode, RaceDate, SunSet, SunRise, Location) VALUES (?, ?, ?, ?, ?)",
+    DataSql::exec(dm, "INSERT INTO LCX_SunSet_SunRise (RaceCode, RaceDate, SunSet, SunRise, Location) VALUES (?, ?, ?, ?, ?)",
             {raceCode, row.raceDate, row.sunSet.isValid() ? QVariant(row.sunSet) : noTime,
              row.sunRise.isValid() ? QVariant(row.sunRise) : noTime, row.location});
 }

@@ -1,5 +1,6 @@
 #include "web_queries.h"
 
+#include "data_sql.h"
 #include "dm_lcxs.h"
 
 #include <QSqlQuery>
@@ -22,7 +23,7 @@ QVariant nullableInt(const QVariant& v)
 
 ClockReadState clockReadState(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    QSqlQuery q = dm.exec(QStringLiteral("SELECT count(*), count(ULMasterTime), max(ULMasterTime)"
+    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT count(*), count(ULMasterTime), max(ULMasterTime)"
                                          " FROM LCX_RaceClockTime"
                                          " WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?"),
                           raceKey(liberCode, liberDate));
@@ -38,7 +39,7 @@ ClockReadState clockReadState(TdmLCXS& dm, const QString& liberCode, const QDate
 RaceOverview raceOverview(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
     // The same entries and joins as the result list (raceq::selectArrivedEntries).
-    QSqlQuery q = dm.exec(
+    QSqlQuery q = DataSql::exec(dm, 
         QStringLiteral("SELECT count(*),"
                        " sum(CASE WHEN e.BackTime IS NOT NULL AND e.BackTime <> '' THEN 1 ELSE 0 END),"
                        " min(CASE WHEN d.Yards > 0 THEN d.Yards END), max(CASE WHEN d.Yards > 0 THEN d.Yards END)"
@@ -60,7 +61,7 @@ RaceOverview raceOverview(TdmLCXS& dm, const QString& liberCode, const QDate& li
 std::optional<qint64> dataVersion(TdmLCXS& dm)
 {
     if (dm.engine() != DbEngine::SQLite) return std::nullopt;
-    return dm.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return DataSql::scalar(dm, QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
 }  // namespace webq

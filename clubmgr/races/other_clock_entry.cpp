@@ -1,5 +1,6 @@
 #include "other_clock_entry.h"
 
+#include "clock_time_table.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"

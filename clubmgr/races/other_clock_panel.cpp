@@ -1,4 +1,5 @@
 #include "other_clock_panel.h"
+#include "clock_time_table.h"
 #include "column_limits.h"
 
 #include "dm_lcxs.h"

@@ -1,5 +1,6 @@
 #include "report_sources.h"
 
+#include "clock_time_table.h"
 #include "club_options.h"
 #include "club_queries.h"
 #include "clockop_queries.h"
@@ -49,7 +50,7 @@ RaceClockTimes clockTimesOf(TdmLCXS& dm, const RaceHeader& race, const std::opti
 {
     const QString no = loft ? loft->loftNo : loftNo;
     if (!race.liberDate.isValid() || no.isEmpty()) return {};
-    const auto row = clockq::raceClockOfLoft(dm, race.liberCode, race.liberDate, no);
+    const auto row = findClockTime(dm, race.liberCode, race.liberDate, no);
     if (!row) return {};
     return {row->dlMarkedTime, row->ulMasterTime, row->ulClockTime};
 }
@@ -199,7 +200,7 @@ std::optional<RaceEntryInput> raceEntryFrom(TdmLCXS& dm, const QString& raceCode
     in.printedOn = QDateTime::currentDateTime();
     fillRaceEntryHeader(dm, in);
     // Without a device number given, the clock the race was loaded into.
-    const auto clock = clockq::raceClockOfLoft(dm, race->liberCode, race->liberDate, loft->loftNo);
+    const auto clock = findClockTime(dm, race->liberCode, race->liberDate, loft->loftNo);
     in.deviceNo = !deviceNo.isEmpty() ? deviceNo : clock ? clock->clockId : QString();
     for (const auto& p : clockq::raceEntryRows(dm, loft->loftNo, race->liberCode, race->liberDate, false))
         in.rows.append({p.loftNo, p.pRingNo, p.eRing, p.uid, p.sex, p.colorType, p.rRegNumber, p.rYear,
@@ -217,7 +218,7 @@ std::optional<OfficialListInput> officialListFrom(TdmLCXS& dm, const QString& ra
     in.siteText = loftNo;
     fillOfficialListHeader(dm, in);
     if (!in.loft) return std::nullopt;
-    const auto clock = clockq::raceClockOfLoft(dm, race->liberCode, race->liberDate, loftNo);
+    const auto clock = findClockTime(dm, race->liberCode, race->liberDate, loftNo);
     in.deviceNo = !deviceNo.isEmpty() ? deviceNo : clock ? clock->clockId : QString();
     for (const auto& r : clockq::officialRows(dm, race->liberCode, race->liberDate, loftNo)) {
         bool ok = false;

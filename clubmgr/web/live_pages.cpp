@@ -1,6 +1,7 @@
 #include "live_pages.h"
 
 #include "db_error.h"
+#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "result_files.h"
 #include "site_data.h"
@@ -8,7 +9,6 @@
 #include "web_queries.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
 
 namespace club::web {
 namespace {
@@ -65,13 +65,9 @@ LiveAnswer answerLive(TdmLCXS& dm, const QString& path)
     const PageContext bare{{}, QDateTime::currentDateTime(), true};
     try {
         // One read transaction per request: every list of the page comes from the same moment.
-        QSqlDatabase db = dm.database();
-        const bool inTransaction = db.transaction();
-        LiveAnswer a = answer(dm, path);
-        if (inTransaction) db.rollback();
-        return a;
+        const DbReadTransaction snapshot(dm);
+        return answer(dm, path);
     } catch (const DbError& e) {
-        if (dm.isOpen()) dm.database().rollback();
         return page(503, messagePage(bare, QStringLiteral("Results not available just now"),
                                      QStringLiteral("The club database cannot be read at the moment (%1). "
                                                     "Load the page again in a few seconds.")

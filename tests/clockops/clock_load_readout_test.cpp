@@ -1,6 +1,7 @@
 // Loading and reading a clock: the cases around the race night's main path.
 
 #include "race_night.h"
+#include "raw_sql.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(ClockPages, TrainingForALoftWithoutRingsStillStartsTheFlight)
 {
-    club->dm().exec("UPDATE LCX_PigData SET E_Ring = '' WHERE LoftNo = '01001'");
+    RawSql::exec(club->dm(), "UPDATE LCX_PigData SET E_Ring = '' WHERE LoftNo = '01001'");
     window->selectPage(TfrmClockOP_UTC::CreateTimerTrain);
     choose("cbbLoftNo_DLT", "Ann Peeters");
     QMetaObject::invokeMethod(window->findChild<QWidget *>("tsCrtTimerTrain"), "cbbLoftNo_DLTClick");
@@ -58,7 +59,7 @@ TEST_F(ClockPages, ArrivalsAreCheckedAndTheLaterRecordOfAPigeonStays)
     arrive(4, "2026-08-19T09:20:00", 0x44);
     // The ring identity of pigeon 4 changed in the register since the load: its record
     // must not be given to anybody.
-    club->dm().exec("UPDATE LCX_PigData SET E_Ring = 'FFFFFFFF' WHERE PRingNo = ?", {ring(4)});
+    RawSql::exec(club->dm(), "UPDATE LCX_PigData SET E_Ring = 'FFFFFFFF' WHERE PRingNo = ?", {ring(4)});
     club->prompter().clear();
     readBack();
     EXPECT_EQ(club->prompter().messages(),

@@ -3,6 +3,7 @@
 
 #include "race_night.h"
 #include "race_locks.h"
+#include "raw_sql.h"
 
 #include <QTimer>
 
@@ -132,7 +133,7 @@ TEST_F(ClockFaults, RefusedResultsLeaveNoUploadTimes)
 {
     loadBert();
     arrive(2, "2026-08-19T10:00:00", 0x32);
-    club->dm().exec("CREATE TRIGGER refuse_results BEFORE UPDATE OF BackTime ON LCX_PigRaceData "
+    RawSql::exec(club->dm(), "CREATE TRIGGER refuse_results BEFORE UPDATE OF BackTime ON LCX_PigRaceData "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     club->prompter().clear();
     readBack();

@@ -8,6 +8,7 @@
 #include "device_modules.h"
 #include "reader_session.h"
 #include "sms_page.h"
+#include "raw_sql.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -187,7 +188,7 @@ TEST_F(RaceNight, MarkingStopsAtARefusedWriteUntilTheRaceIsPickedAgain)
     idle();
     choose("cbbRaceCode", "AB12  08/19");
     window->markingPage()->cbbRaceCodeClick();
-    club->dm().exec("CREATE TRIGGER refuse_marking BEFORE INSERT ON LCX_PigRaceData "
+    RawSql::exec(club->dm(), "CREATE TRIGGER refuse_marking BEFORE INSERT ON LCX_PigRaceData "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     putRing(uid(2), eRing(2));
     window->markingPage()->MarkTimer1Timer();
@@ -197,7 +198,7 @@ TEST_F(RaceNight, MarkingStopsAtARefusedWriteUntilTheRaceIsPickedAgain)
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 0);
 
     // Picked again with the database willing: the ring's code is the entry's code.
-    club->dm().exec("DROP TRIGGER refuse_marking");
+    RawSql::exec(club->dm(), "DROP TRIGGER refuse_marking");
     window->markingPage()->cbbRaceCodeClick();
     EXPECT_TRUE(window->markingPage()->timer()->isActive());
     window->markingPage()->MarkTimer1Timer();

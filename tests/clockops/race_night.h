@@ -10,6 +10,7 @@
 #include "temp_club.h"
 
 #include "devsim/emulator.h"
+#include "raw_sql.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ protected:
     void tieAllRings()
     {
         for (int i = 0; i < 24; ++i)
-            club->dm().exec("UPDATE LCX_PigData SET E_Ring = ?, UID = ?, RandomCode = 127 WHERE PRingNo = ?",
+            RawSql::exec(club->dm(), "UPDATE LCX_PigData SET E_Ring = ?, UID = ?, RandomCode = 127 WHERE PRingNo = ?",
                            {eRing(i), uid(i), ring(i)});
     }
     void enter(int i, int code)
@@ -180,7 +181,7 @@ protected:
         ASSERT_FALSE(window->busy()) << "a device step did not come back";
     }
 
-    QVariant value(const QString &sql, const QVariantList &params = {}) { return club->dm().scalar(sql, params); }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return RawSql::scalar(club->dm(), sql, params); }
 
     std::unique_ptr<TempClub> club;
     std::unique_ptr<devsim::Emulator> clock, reader;

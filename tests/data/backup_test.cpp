@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 #include "db_backup.h"
 #include "engine_param.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 class BackupTest : public EngineTest {
 protected:
     void addLoft(const QString& no) { dm().insertRow("LCX_LoftData", {{"LoftNo", no}, {"LoftName", "L" + no}}); }
-    int lofts() { return dm().scalar("SELECT count(*) FROM LCX_LoftData").toInt(); }
+    int lofts() { return RawSql::scalar(dm(), "SELECT count(*) FROM LCX_LoftData").toInt(); }
     QString file(const QString& name) { return QDir(club().root()).filePath(name); }
 };
 
@@ -34,7 +35,7 @@ TEST_P(BackupTest, BackupThenRestoreRoundTrip)
     ASSERT_TRUE(restoreDatabase(dm(), bak, &error)) << error.toStdString();
     club().reopen();
     EXPECT_EQ(lofts(), 2);
-    EXPECT_EQ(dm().scalar("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"2"}).toString(), "L2");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"2"}).toString(), "L2");
 }
 
 TEST_P(BackupTest, RestoreRefusesFilesThatAreNotClubDatabases)
@@ -157,7 +158,7 @@ TEST(SqliteRestore, ReplacesTheFileAndLeavesNoLeftovers)
     files.sort();
     EXPECT_EQ(files, (QStringList{"LCXS.ini", "LCXS.udl", "Volaro_Europe.mdb"}));
     club.reopen();
-    EXPECT_EQ(club.dm().scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 0);
+    EXPECT_EQ(RawSql::scalar(club.dm(), "SELECT count(*) FROM LCX_ClubMap").toInt(), 0);
 }
 
 // Another program still working on the file: the restore is refused, nothing changes.
@@ -171,9 +172,9 @@ TEST(SqliteRestore, RefusedWhileAnotherConnectionUsesTheFile)
     club.dm().insertRow("LCX_ClubMap", {{"ClubID", "X"}});
     TdmLCXS other(club.paths().udlFile());
     ASSERT_TRUE(other.isOpen());
-    EXPECT_EQ(other.scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(other, "SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
     EXPECT_FALSE(restoreDatabase(club.dm(), bak, &error));
-    EXPECT_EQ(club.dm().scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(club.dm(), "SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
 }
 
 } // namespace

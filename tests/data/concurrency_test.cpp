@@ -1,5 +1,6 @@
 #include "dm_lcxs.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ TEST(TwoPrograms, OrdinaryEditsDoNotFailEachOther)
             try {
                 const QString no = QString("%1%2").arg(prefix).arg(i);
                 dm.insertRow("LCX_LoftData", {{"LoftNo", no}, {"LoftName", "x"}});
-                dm.exec("UPDATE LCX_LoftData SET LoftName = ? WHERE LoftNo = ?", {"y", no});
-                dm.scalar("SELECT count(*) FROM LCX_LoftData");
+                RawSql::exec(dm, "UPDATE LCX_LoftData SET LoftName = ? WHERE LoftNo = ?", {"y", no});
+                RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData");
             } catch (const DbError& e) {
                 if (failures++ == 0)
                     firstError = e.message();
@@ -41,7 +42,7 @@ TEST(TwoPrograms, OrdinaryEditsDoNotFailEachOther)
     a.join();
     b.join();
     EXPECT_EQ(failures.load(), 0) << firstError.toStdString();
-    EXPECT_EQ(club.dm().scalar("SELECT count(*) FROM LCX_LoftData WHERE LoftName = ?", {"y"}).toInt(), 300);
+    EXPECT_EQ(RawSql::scalar(club.dm(), "SELECT count(*) FROM LCX_LoftData WHERE LoftName = ?", {"y"}).toInt(), 300);
 }
 
 } // namespace

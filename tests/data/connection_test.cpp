@@ -1,6 +1,7 @@
 #include "club_create.h"
 #include "db_transaction.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,8 +27,8 @@ protected:
     {
         TdmLCXS admin(club_->paths().udlFile());
         ASSERT_TRUE(admin.isOpen());
-        const QVariant pid = club_->dm().scalar("SELECT pg_backend_pid()");
-        ASSERT_TRUE(admin.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+        const QVariant pid = RawSql::scalar(club_->dm(), "SELECT pg_backend_pid()");
+        ASSERT_TRUE(RawSql::scalar(admin, "SELECT pg_terminate_backend(?)", {pid}).toBool());
     }
     std::unique_ptr<TempClub> club_;
 };
@@ -36,13 +37,13 @@ TEST_F(PgConnection, LostConnectionIsMadeAgainOnceAndTheStatementRuns)
 {
     TdmLCXS& dm = club_->dm();
     dm.insertRow("LCX_LoftData", {{"LoftNo", "1"}});
-    const int before = dm.scalar("SELECT pg_backend_pid()").toInt();
+    const int before = RawSql::scalar(dm, "SELECT pg_backend_pid()").toInt();
     cutConnection();
-    EXPECT_EQ(dm.scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 1);
-    EXPECT_NE(dm.scalar("SELECT pg_backend_pid()").toInt(), before);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData").toInt(), 1);
+    EXPECT_NE(RawSql::scalar(dm, "SELECT pg_backend_pid()").toInt(), before);
     cutConnection();
     dm.insertRow("LCX_LoftData", {{"LoftNo", "2"}});
-    EXPECT_EQ(dm.scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 2);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData").toInt(), 2);
 }
 
 // Work inside a transaction went with the old connection: the user is told it was not
@@ -61,9 +62,9 @@ TEST_F(PgConnection, LostTransactionIsReportedNotSilentlyHalfDone)
         EXPECT_TRUE(e.message().contains("was lost")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("not saved")) << e.message().toStdString();
     }
-    EXPECT_EQ(dm.scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 0);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData").toInt(), 0);
     dm.insertRow("LCX_LoftData", {{"LoftNo", "3"}});
-    EXPECT_EQ(dm.scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData").toInt(), 1);
 }
 
 TEST_F(PgConnection, RefusedLoginNamesTheServerButNeverThePassword)
@@ -109,7 +110,7 @@ TEST(PgServerStopped, StatementsFailWithAClearMessage)
     script("stop");
     QString message;
     try {
-        dm.scalar("SELECT count(*) FROM LCX_LoftData");
+        RawSql::scalar(dm, "SELECT count(*) FROM LCX_LoftData");
     } catch (const DbError& e) {
         message = e.message();
     }

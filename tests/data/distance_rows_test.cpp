@@ -4,6 +4,7 @@
 #include "engine_param.h"
 #include "distance_table.h"
 #include "race_queries.h"
+#include "raw_sql.h"
 
 #include <QSqlRecord>
 
@@ -11,7 +12,7 @@ namespace {
 
 class DistanceRows : public EngineTest {
 protected:
-    int count(const QString& sql) { return dm().scalar(sql).toInt(); }
+    int count(const QString& sql) { return RawSql::scalar(dm(), sql).toInt(); }
     void loft(const QString& no) { dm().insertRow("LCX_LoftData", {{"LoftNo", no}, {"LoftName", no}}); }
     void row(const QString& code, const QString& loftNo, const QVariant& miles, const QVariant& yards)
     {
@@ -20,8 +21,8 @@ protected:
     // What a club file written before the unique key and the OtherVari column looks like.
     void makeOlderFile()
     {
-        dm().exec("DROP INDEX " + uniqueIndexName(*findTable("LCX_LoftLibPointDist"), 1));
-        dm().exec("ALTER TABLE LCX_PigRaceData DROP COLUMN OtherVari");
+        RawSql::exec(dm(), "DROP INDEX " + uniqueIndexName(*findTable("LCX_LoftLibPointDist"), 1));
+        RawSql::exec(dm(), "ALTER TABLE LCX_PigRaceData DROP COLUMN OtherVari");
     }
 };
 
@@ -87,7 +88,7 @@ TEST_P(DistanceRows, AnOlderFileIsRepairedWhenOpenedKeepingTheRowWithADistance)
     EXPECT_EQ(distanceYards(dm(), "CD34", "L1"), 5000);
     EXPECT_THROW(row("AB12", "L1", 1, 1), DbError);
     // The column added later is there, empty.
-    EXPECT_GE(dm().exec("SELECT OtherVari FROM LCX_PigRaceData WHERE 1=0").record().indexOf("OtherVari"), 0);
+    EXPECT_GE(RawSql::exec(dm(), "SELECT OtherVari FROM LCX_PigRaceData WHERE 1=0").record().indexOf("OtherVari"), 0);
 
     club().reopen();   // a current file: nothing to say
     EXPECT_TRUE(dm().isOpen());
@@ -98,7 +99,7 @@ TEST_P(DistanceRows, AnOlderFileIsRepairedWhenOpenedKeepingTheRowWithADistance)
 TEST_P(DistanceRows, ResultQueryListsEveryEntryOnce)
 {
     makeOlderFile();
-    dm().exec("ALTER TABLE LCX_PigRaceData ADD COLUMN OtherVari INTEGER");
+    RawSql::exec(dm(), "ALTER TABLE LCX_PigRaceData ADD COLUMN OtherVari INTEGER");
     loft("L1");
     dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "R1"}});
     dm().insertRow("LCX_PigRaceData", {{"LiberCode", "AB12"}, {"LiberDate", QDate(2014, 8, 19)}, {"PRingNo", "R1"},

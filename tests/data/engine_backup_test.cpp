@@ -1,6 +1,7 @@
 #include "db_backup.h"
 #include "table_copy.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -30,7 +31,7 @@ void fillEveryType(TdmLCXS& dm)
 
 QList<TableDigest> digest(TdmLCXS& dm)
 {
-    return digestClubTables(dm.database());
+    return digestClubTables(RawSql::database(dm));
 }
 
 class CrossEngineRestore : public ::testing::Test {
@@ -61,7 +62,7 @@ TEST_F(CrossEngineRestore, BackupsMoveBetweenEnginesIdentically)
     pg_->dm().insertRow("LCX_ClubMap", {{"ClubID", "GONE"}});
     ASSERT_TRUE(restoreDatabase(pg_->dm(), file("sqlite.Bak"), &error)) << error.toStdString();
     EXPECT_EQ(digest(pg_->dm()), original);
-    EXPECT_EQ(pg_->dm().scalar("SELECT count(*) FROM LCX_PigData WHERE ActiveStat").toInt(), 13);
+    EXPECT_EQ(RawSql::scalar(pg_->dm(), "SELECT count(*) FROM LCX_PigData WHERE ActiveStat").toInt(), 13);
 
     // And back: a PostgreSQL backup into a fresh SQLite club.
     ASSERT_TRUE(backupDatabase(pg_->dm(), file("pg.Bak"), &error)) << error.toStdString();
@@ -70,7 +71,7 @@ TEST_F(CrossEngineRestore, BackupsMoveBetweenEnginesIdentically)
     ASSERT_TRUE(restoreDatabase(other.dm(), file("pg.Bak"), &error)) << error.toStdString();
     other.reopen();
     EXPECT_EQ(digest(other.dm()), original);
-    EXPECT_EQ(other.dm().scalar("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"1001"}).toString(), "O'Neill \"Bram\"");
+    EXPECT_EQ(RawSql::scalar(other.dm(), "SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"1001"}).toString(), "O'Neill \"Bram\"");
 }
 
 // One value the server refuses, late in the file: nothing of the backup is kept and the

@@ -1,6 +1,7 @@
 #include "db_backup.h"
 #include "table_copy.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ QList<TableDigest> digestOf(const QString& udlFile)
     TdmLCXS dm(udlFile);
     if (!dm.isOpen())
         throw DbError(dm.openError());
-    return digestClubTables(dm.database());
+    return digestClubTables(RawSql::database(dm));
 }
 
 // Empty schemas on the test server, each standing for an empty database; dropped at the end.
@@ -193,14 +194,14 @@ TEST_F(PgPrograms, DemoClubRoundTripThroughBackups)
         ASSERT_TRUE(backupDatabase(sqlite, path("sqlite.Bak"), &error)) << error.toStdString();
         TdmLCXS pg(path("pg/LCXS.udl"));
         ASSERT_TRUE(restoreDatabase(pg, path("sqlite.Bak"), &error)) << error.toStdString();
-        EXPECT_EQ(digestClubTables(pg.database()), demo);
+        EXPECT_EQ(digestClubTables(RawSql::database(pg)), demo);
         ASSERT_TRUE(backupDatabase(pg, path("pg.Bak"), &error)) << error.toStdString();
     }
     TempClub back;
     ASSERT_TRUE(back.ok());
     ASSERT_TRUE(restoreDatabase(back.dm(), path("pg.Bak"), &error)) << error.toStdString();
     back.reopen();
-    EXPECT_EQ(digestClubTables(back.dm().database()), demo);
+    EXPECT_EQ(digestClubTables(RawSql::database(back.dm())), demo);
 }
 
 TEST_F(PgPrograms, CopyToMovesTheClubBothWaysAndChecksIt)

@@ -1,6 +1,7 @@
 #include "db_backup.h"
 #include "dm_lcxs.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ TEST(OpenDatabase, FailuresNameTheFileAndTheReason)
         EXPECT_FALSE(dm.isOpen());
         EXPECT_TRUE(dm.openError().contains(missing)) << dm.openError().toStdString();
         EXPECT_TRUE(dm.openError().contains("does not exist"));
-        EXPECT_THROW(dm.exec("SELECT 1"), DbError);
+        EXPECT_THROW(RawSql::exec(dm, "SELECT 1"), DbError);
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 
@@ -142,7 +143,7 @@ TEST(OpenDatabase, ClosedConnectionOpensAgainOnNextUse)
     ASSERT_TRUE(club.ok()) << club.error().toStdString();
     club.dm().close();
     EXPECT_FALSE(club.dm().isOpen());
-    EXPECT_EQ(club.dm().scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 0);
+    EXPECT_EQ(RawSql::scalar(club.dm(), "SELECT count(*) FROM LCX_LoftData").toInt(), 0);
     EXPECT_TRUE(club.dm().isOpen());
 }
 

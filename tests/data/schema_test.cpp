@@ -3,6 +3,7 @@
 #include "db_transaction.h"
 #include "dist_display.h"
 #include "engine_param.h"
+#include "raw_sql.h"
 
 #include <QSqlRecord>
 
@@ -12,11 +13,11 @@ class SchemaTest : public EngineTest {};
 
 TEST_P(SchemaTest, EveryTableAndColumnIsThere)
 {
-    QSqlDatabase db = dm().database();
+    QSqlDatabase db = RawSql::database(dm());
     EXPECT_EQ(checkClubSchema(db), QString());
     EXPECT_EQ(clubTables().size(), 12);
     for (const TableDef& t : clubTables()) {
-        QSqlQuery q = dm().exec(QString("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(t.name)));
+        QSqlQuery q = RawSql::exec(dm(), QString("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(t.name)));
         const QSqlRecord rec = q.record();
         ASSERT_EQ(rec.count(), t.columns.size()) << t.name;
         // Column order matters: some inserts list values without column names.
@@ -27,15 +28,15 @@ TEST_P(SchemaTest, EveryTableAndColumnIsThere)
 
 TEST_P(SchemaTest, InsertsWithoutColumnNamesFollowTheDescribedOrder)
 {
-    dm().exec("INSERT INTO LCX_FeatherColor VALUES (?, ?)", {"BB", "Blue Bar"});
-    dm().exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Demo Club"});
-    dm().exec("INSERT INTO LCX_LiberateSite VALUES (?, ?, ?, ?, ?)", {"QUI1", "Quievrain", "QUIEV", "E003'41:00", "N050'24:00"});
-    dm().exec("INSERT INTO LCX_SunSet_SunRise VALUES (?, ?, ?, ?, ?)",
+    RawSql::exec(dm(), "INSERT INTO LCX_FeatherColor VALUES (?, ?)", {"BB", "Blue Bar"});
+    RawSql::exec(dm(), "INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Demo Club"});
+    RawSql::exec(dm(), "INSERT INTO LCX_LiberateSite VALUES (?, ?, ?, ?, ?)", {"QUI1", "Quievrain", "QUIEV", "E003'41:00", "N050'24:00"});
+    RawSql::exec(dm(), "INSERT INTO LCX_SunSet_SunRise VALUES (?, ?, ?, ?, ?)",
               {"QUI10516", QDate(2026, 5, 16), QTime(21, 48), QTime(5, 24), "Quievrain"});
-    EXPECT_EQ(dm().scalar("SELECT FeathColor FROM LCX_FeatherColor WHERE ColorType = ?", {"BB"}).toString(), "Blue Bar");
-    EXPECT_EQ(dm().scalar("SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {"VDC"}).toString(), "Demo Club");
-    EXPECT_EQ(dm().scalar("SELECT LiberLat FROM LCX_LiberateSite WHERE LiberCode = ?", {"QUI1"}).toString(), "N050'24:00");
-    QSqlQuery q = dm().exec("SELECT RaceDate, SunSet, SunRise, Location FROM LCX_SunSet_SunRise");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT FeathColor FROM LCX_FeatherColor WHERE ColorType = ?", {"BB"}).toString(), "Blue Bar");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT ClubName FROM LCX_ClubMap WHERE ClubID = ?", {"VDC"}).toString(), "Demo Club");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT LiberLat FROM LCX_LiberateSite WHERE LiberCode = ?", {"QUI1"}).toString(), "N050'24:00");
+    QSqlQuery q = RawSql::exec(dm(), "SELECT RaceDate, SunSet, SunRise, Location FROM LCX_SunSet_SunRise");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(dbDate(q.value(0)), QDate(2026, 5, 16));
     EXPECT_EQ(dbTime(q.value(1)), QTime(21, 48));
@@ -70,10 +71,10 @@ TEST_P(SchemaTest, LongestEntryValuesAndQuotesAreStoredWhole)
     dm().insertRow("LCX_LoftData", {{"LoftNo", loftNo}, {"LoftName", name}, {"Notes", "it's 'quoted'"}});
     dm().insertRow("LCX_PigData", {{"LoftNo", loftNo}, {"PRingNo", ringNo}, {"RCountry", "FRANCE"}, {"RRegLetter", "ABCDE"}});
     dm().insertRow("LCX_PigRaceData", {{"PRingNo", ringNo}, {"LiberCode", "QUI1"}});
-    EXPECT_EQ(dm().scalar("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {loftNo}).toString(), name);
-    EXPECT_EQ(dm().scalar("SELECT Notes FROM LCX_LoftData WHERE LoftName = ?", {name}).toString(), "it's 'quoted'");
-    EXPECT_EQ(dm().scalar("SELECT RCountry FROM LCX_PigData WHERE PRingNo = ?", {ringNo}).toString(), "FRANCE");
-    EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_PigRaceData WHERE PRingNo = ?", {ringNo}).toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {loftNo}).toString(), name);
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT Notes FROM LCX_LoftData WHERE LoftName = ?", {name}).toString(), "it's 'quoted'");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT RCountry FROM LCX_PigData WHERE PRingNo = ?", {ringNo}).toString(), "FRANCE");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_PigRaceData WHERE PRingNo = ?", {ringNo}).toInt(), 1);
 }
 
 TEST_P(SchemaTest, HomeClockListKeepsClocksWithoutALoft)
@@ -115,14 +116,14 @@ TEST_P(SchemaTest, DistanceTableDisplayRules)
 TEST_P(SchemaTest, FailedStatementsRaiseTheEngineMessage)
 {
     try {
-        dm().exec("SELECT NoSuchColumn FROM LCX_LoftData");
+        RawSql::exec(dm(), "SELECT NoSuchColumn FROM LCX_LoftData");
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains("nosuchcolumn", Qt::CaseInsensitive)) << e.what();
     }
     EXPECT_THROW(dm().insertRow("LCX_LoftData", {{"LoftNo; DROP TABLE x", "1"}}), DbError);
     // The connection is still usable afterwards.
-    EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_LoftData").toInt(), 0);
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_LoftData").toInt(), 0);
 }
 
 TEST_P(SchemaTest, TransactionsCommitOrLeaveNothing)
@@ -135,7 +136,7 @@ TEST_P(SchemaTest, TransactionsCommitOrLeaveNothing)
     try {
         DbTransaction tx(dm());
         dm().insertRow("LCX_ClubMap", {{"ClubID", "B"}});
-        dm().exec("INSERT INTO NoSuchTable VALUES (1)");
+        RawSql::exec(dm(), "INSERT INTO NoSuchTable VALUES (1)");
         tx.commit();
     } catch (const DbError&) {
     }

@@ -1,4 +1,5 @@
 #include "engine_param.h"
+#include "raw_sql.h"
 
 #include <QMap>
 #include <QProcess>
@@ -59,11 +60,11 @@ TEST_P(Seats, TwoWritersInterleavedLoseNoEdit)
     for (const QString& seat : seats) {
         for (int j = 0; j < 10; ++j) {
             const QString row = QString("%1%2").arg(seat).arg(j);
-            EXPECT_EQ(dm().scalar("SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"L" + row}).toString(), lastEdit(0, j));
-            EXPECT_EQ(dm().scalar("SELECT Comment FROM LCX_PigData WHERE PRingNo = ?", {"P" + row}).toString(), lastEdit(1, j));
-            EXPECT_EQ(dm().scalar("SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo = ?", {"P" + row}).toString(), lastEdit(2, j));
+            EXPECT_EQ(RawSql::scalar(dm(), "SELECT LoftName FROM LCX_LoftData WHERE LoftNo = ?", {"L" + row}).toString(), lastEdit(0, j));
+            EXPECT_EQ(RawSql::scalar(dm(), "SELECT Comment FROM LCX_PigData WHERE PRingNo = ?", {"P" + row}).toString(), lastEdit(1, j));
+            EXPECT_EQ(RawSql::scalar(dm(), "SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo = ?", {"P" + row}).toString(), lastEdit(2, j));
         }
-        EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_PigData WHERE PRingNo LIKE ?", {"N" + seat + "-%"}).toInt(), edits / 10);
+        EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_PigData WHERE PRingNo LIKE ?", {"N" + seat + "-%"}).toInt(), edits / 10);
     }
 }
 
@@ -114,7 +115,7 @@ TEST_P(Seats, TwoWritersOnTheSameRowsApplyOrReportEveryEdit)
                 ++steps;
             }
             EXPECT_EQ(steps, chain.size()) << "kind " << kind << " row " << row.toStdString();
-            EXPECT_EQ(dm().scalar(stored[kind], {(kind == 0 ? "L" : "P") + row}).toString(), value);
+            EXPECT_EQ(RawSql::scalar(dm(), stored[kind], {(kind == 0 ? "L" : "P") + row}).toString(), value);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "loft_table.h"
 #include "pigeon_table.h"
 #include "race_queries.h"
+#include "raw_sql.h"
 
 
 // Two seats editing the same row: a save applies only while the row still holds what its
@@ -22,12 +23,12 @@ protected:
     void firstSeat(const Case& c, const QVariantList& key)
     {
         if (*c.firstSeat) {
-            ASSERT_EQ(dm().execute(c.firstSeat, key), 1) << c.name;
+            ASSERT_EQ(RawSql::execute(dm(), c.firstSeat, key), 1) << c.name;
         }
     }
     QString value(const QString& sql, const QVariantList& key)
     {
-        return dm().scalar(sql, key).toString();
+        return RawSql::scalar(dm(), sql, key).toString();
     }
 };
 
@@ -47,7 +48,7 @@ TEST_P(StaleEdit, Loft)
         {"deleted", "DELETE FROM LCX_LoftData WHERE LoftNo = ?", false},
     };
     for (const Case& c : cases) {
-        dm().exec("DELETE FROM LCX_LoftData");
+        RawSql::exec(dm(), "DELETE FROM LCX_LoftData");
         // PhoneNo stays NULL: the page reads it as empty text.
         dm().insertRow("LCX_LoftData", {{"AssociationCode", "A1"}, {"LoftNo", "012"}, {"LoftName", "North"},
                                         {"Street", "1 Main St"}, {"City", ""}, {"LoftLat", "N50'00:00.00"},
@@ -74,7 +75,7 @@ TEST_P(StaleEdit, PigeonDetails)
         {"deleted", "DELETE FROM LCX_PigData WHERE PRingNo = ?", false},
     };
     for (const Case& c : cases) {
-        dm().exec("DELETE FROM LCX_PigData");
+        RawSql::exec(dm(), "DELETE FROM LCX_PigData");
         // Comment stays NULL, as the ring panel stores an empty one.
         dm().insertRow("LCX_PigData", {{"LoftNo", "012"}, {"PRingNo", "BE-26-1"}, {"Sex", "C"}, {"ColorType", "BB"},
                                        {"Team", "A"}});
@@ -114,7 +115,7 @@ TEST_P(StaleEdit, TypedArrival)
          false},
     };
     for (const ArrivalCase& c : cases) {
-        dm().exec("DELETE FROM LCX_PigRaceData");
+        RawSql::exec(dm(), "DELETE FROM LCX_PigRaceData");
         if (c.stored) {
             QVariantMap row{{"LiberCode", "R1"}, {"LiberDate", kDay}, {"PRingNo", "BE-26-1"}};
             if (*c.stored)
@@ -124,7 +125,7 @@ TEST_P(StaleEdit, TypedArrival)
         raceq::EntryArrival mine{"C01", "2026/05/09 11:00:00", "1:0:0", 1000, 60000};
         const raceq::ArrivalAsRead read{raceq::entryBackTime(dm(), "R1", kDay, "BE-26-1")};
         if (*c.firstSeat) {
-            ASSERT_EQ(dm().execute(c.firstSeat, {"BE-26-1"}), 1) << c.name;
+            ASSERT_EQ(RawSql::execute(dm(), c.firstSeat, {"BE-26-1"}), 1) << c.name;
         }
         EXPECT_EQ(raceq::writeEntryArrival(dm(), "R1", kDay, "BE-26-1", mine, read), c.applied) << c.name;
         EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE BackTime = '2026/05/09 11:00:00'", {}),

@@ -1,4 +1,5 @@
 #include "engine_param.h"
+#include "raw_sql.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ TEST_P(ValuesTest, DateTimesComeBackAsStored)
                                        {"FlySpeed", 1427.615}, {"TimeVari", -3}, {"RandomCode", 255}});
     dm().insertRow("LCX_RaceData", {{"LiberCode", "AB12"}, {"LiberDate", QDate(2026, 3, 5)}, {"LiberTime", QTime(6, 30, 15)},
                                     {"SynchFlag", true}});
-    QSqlQuery q = dm().exec("SELECT LiberDate, MarkedTime, FlySpeed, TimeVari, RandomCode, BackTime FROM LCX_PigRaceData");
+    QSqlQuery q = RawSql::exec(dm(), "SELECT LiberDate, MarkedTime, FlySpeed, TimeVari, RandomCode, BackTime FROM LCX_PigRaceData");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(dbDate(q.value(0)), QDate(2026, 8, 19));
     EXPECT_EQ(dbDateTime(q.value(1)), marked);
@@ -19,7 +20,7 @@ TEST_P(ValuesTest, DateTimesComeBackAsStored)
     EXPECT_EQ(q.value(3).toInt(), -3);
     EXPECT_EQ(q.value(4).toInt(), 255);
     EXPECT_TRUE(q.value(5).isNull());
-    q = dm().exec("SELECT LiberTime, SynchFlag FROM LCX_RaceData");
+    q = RawSql::exec(dm(), "SELECT LiberTime, SynchFlag FROM LCX_RaceData");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(dbTime(q.value(0)), QTime(6, 30, 15));
     EXPECT_TRUE(q.value(1).toBool());
@@ -35,15 +36,15 @@ TEST_P(ValuesTest, RacesAreSelectedByDateValue)
     dm().insertRow("LCX_PigRaceData", {{"LiberCode", "AB12"}, {"LiberDate", QDate(2026, 3, 6)}, {"PRingNo", "Rnext"}});
 
     const QString byDate = "SELECT PRingNo FROM LCX_PigRaceData WHERE LiberCode = ? AND " + dm().sqlDateOf("LiberDate") + " = ?";
-    EXPECT_EQ(dm().scalar(byDate, {"AB12", QDate(2026, 3, 5)}).toString(), "R2026");
-    EXPECT_EQ(dm().scalar(byDate, {"AB12", QDate(2025, 3, 5)}).toString(), "R2025");
+    EXPECT_EQ(RawSql::scalar(dm(), byDate, {"AB12", QDate(2026, 3, 5)}).toString(), "R2026");
+    EXPECT_EQ(RawSql::scalar(dm(), byDate, {"AB12", QDate(2025, 3, 5)}).toString(), "R2025");
 
     const QString byCode = "SELECT count(*) FROM LCX_PigRaceData WHERE LiberCode || " + dm().sqlMonthDay("LiberDate") + " = ?";
-    EXPECT_EQ(dm().scalar(byCode, {"AB120305"}).toInt(), 2);
-    EXPECT_EQ(dm().scalar(byCode, {"AB120306"}).toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm(), byCode, {"AB120305"}).toInt(), 2);
+    EXPECT_EQ(RawSql::scalar(dm(), byCode, {"AB120306"}).toInt(), 1);
 
     // A range of whole days works on both engines too.
-    EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_PigRaceData WHERE LiberDate >= ? AND LiberDate < ?",
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_PigRaceData WHERE LiberDate >= ? AND LiberDate < ?",
                           {QDate(2026, 3, 5), QDate(2026, 3, 6)}).toInt(), 1);
 }
 

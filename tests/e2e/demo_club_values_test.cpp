@@ -7,6 +7,7 @@
 
 #include "flight_math.h"
 #include "ring_number.h"
+#include "raw_sql.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -47,7 +48,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
     auto *lat = find<QLineEdit>(races, "medtRaceLat");
     QHash<QString, QStringList> sites;
     int count = 0;
-    for (Row q = dm->exec("SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat FROM LCX_LiberateSite");
+    for (Row q = RawSql::exec(*dm, "SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat FROM LCX_LiberateSite");
          q.next(); ++count) {
         const QString c = q.value(0).toString();
         EXPECT_EQ(typed(code, c), c);
@@ -61,7 +62,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
     }
     EXPECT_EQ(count, 4);
     count = 0;
-    for (Row q = dm->exec("SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat, LiberDate, RaceCode, ClubID "
+    for (Row q = RawSql::exec(*dm, "SELECT LiberCode, LiberSite, LiberSiteAbbr, LiberLon, LiberLat, LiberDate, RaceCode, ClubID "
                           "FROM LCX_RaceData");
          q.next(); ++count) {
         const QString c = q.value(0).toString();
@@ -74,7 +75,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
         EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_ClubMap WHERE ClubID = ?", {q.value(7)}).toInt(), 1);
     }
     EXPECT_EQ(count, 2);
-    for (Row q = dm->exec("SELECT ClubID, ClubName FROM LCX_ClubMap"); q.next();) {
+    for (Row q = RawSql::exec(*dm, "SELECT ClubID, ClubName FROM LCX_ClubMap"); q.next();) {
         EXPECT_EQ(typed(find<QLineEdit>(races, "edtClubCode"), q.value(0).toString()), q.value(0).toString());
         EXPECT_EQ(typed(find<QLineEdit>(races, "edtClubNmae"), q.value(1).toString()), q.value(1).toString());
     }
@@ -86,7 +87,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
     auto *loftLon = find<QLineEdit>(member, "medtLoftLon");
     auto *loftLat = find<QLineEdit>(member, "medtLoftLat");
     count = 0;
-    for (Row q = dm->exec("SELECT LoftNo, LoftName, LoftLon, LoftLat FROM LCX_LoftData"); q.next(); ++count) {
+    for (Row q = RawSql::exec(*dm, "SELECT LoftNo, LoftName, LoftLon, LoftLat FROM LCX_LoftData"); q.next(); ++count) {
         EXPECT_EQ(typed(loftNo, q.value(0).toString()), q.value(0).toString());
         EXPECT_FALSE(q.value(1).toString().isEmpty());
         EXPECT_EQ(typed(loftLon, q.value(2).toString()), q.value(2).toString());
@@ -98,7 +99,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
                   4);
     }
     EXPECT_EQ(count, 12);
-    for (Row q = dm->exec("SELECT LoftNo, ClockID FROM LCX_LoftClocks"); q.next();) {
+    for (Row q = RawSql::exec(*dm, "SELECT LoftNo, ClockID FROM LCX_LoftClocks"); q.next();) {
         EXPECT_TRUE(isHex(q.value(1).toString(), 8)) << "a clock's device number: " << q.value(1).toString().toStdString();
         EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_LoftData WHERE LoftNo = ?", {q.value(0)}).toInt(), 1);
     }
@@ -107,7 +108,7 @@ TEST_F(DemoEvening, EveryDemoRowPassesThePagesOwnEntryRules)
     auto *letters = find<QLineEdit>(member, "edtRegLetter");
     auto *number = find<QLineEdit>(member, "edtRegNum");
     count = 0;
-    for (Row q = dm->exec("SELECT PRingNo, RCountry, RYear, RRegLetter, RRegNumber, Sex, ColorType, Team, E_Ring, UID, "
+    for (Row q = RawSql::exec(*dm, "SELECT PRingNo, RCountry, RYear, RRegLetter, RRegNumber, Sex, ColorType, Team, E_Ring, UID, "
                           "RandomCode, LoftNo FROM LCX_PigData");
          q.next(); ++count) {
         const QString ring = q.value(0).toString();

@@ -12,6 +12,7 @@
 #include "menu_window.h"
 #include "report_form.h"
 #include "scripted_prompter.h"
+#include "raw_sql.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,10 +115,10 @@ protected:
     void clickDemo(const char *name) { click(demo.get(), name); }
     QString demoStatus() { return find<QLabel>(demo.get(), "lblDemoStatus")->text(); }
 
-    QVariant value(const QString &sql, const QVariantList &params = {}) { return dm->scalar(sql, params); }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return RawSql::scalar(*dm, sql, params); }
     QVariantList column(const QString &sql, const QVariantList &params = {})
     {
-        QSqlQuery q = dm->exec(sql, params);
+        QSqlQuery q = RawSql::exec(*dm, sql, params);
         QVariantList out;
         while (q.next())
             out << q.value(0);

@@ -12,6 +12,7 @@
 #include "matching_page.h"
 #include "result_panel.h"
 #include "upload_page.h"
+#include "raw_sql.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -166,7 +167,7 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     // The pigeon column shows the ring's parts: country, year and number (no letters here).
     QStringList expected;
     for (const QString &ring : marked.mid(0, 3)) {
-        QSqlQuery q = dm->exec("SELECT RCountry, RYear, RRegNumber FROM LCX_PigData WHERE PRingNo = ?", {ring});
+        QSqlQuery q = RawSql::exec(*dm, "SELECT RCountry, RYear, RRegNumber FROM LCX_PigData WHERE PRingNo = ?", {ring});
         ASSERT_TRUE(q.next());
         expected << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
     }

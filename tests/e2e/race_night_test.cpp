@@ -10,6 +10,7 @@
 #include "matching_page.h"
 #include "sms_page.h"
 #include "upload_page.h"
+#include "raw_sql.h"
 
 #include <QLabel>
 
@@ -141,7 +142,7 @@ void RaceNightFlow::run()
 
     const int tv = value("SELECT TimeVari FROM LCX_PigRaceData WHERE PRingNo = ?", {ring(2)}).toInt();
     EXPECT_TRUE(tv == 5 || tv == 6) << tv; // the close may straddle a second boundary
-    QSqlQuery q = dm.exec("SELECT BackTime, FlyTime, FlySpeed, Dist, ClockID, UID_Real, RealRandom FROM LCX_PigRaceData "
+    QSqlQuery q = RawSql::exec(dm, "SELECT BackTime, FlyTime, FlySpeed, Dist, ClockID, UID_Real, RealRandom FROM LCX_PigRaceData "
                           "WHERE PRingNo = ?", {ring(2)});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "2026/08/19 10:14:12.250");

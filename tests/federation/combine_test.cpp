@@ -8,6 +8,7 @@
 #include "federation_schema.h"
 #include "temp_club.h"
 #include "xlsx_reader.h"
+#include "raw_sql.h"
 
 #include <QFile>
 #include <QProcess>
@@ -133,19 +134,19 @@ TEST_P(Combine, RefusesWhatCannotBeRankedTogether) {
         const char* message;
     };
     const Case cases[] = {
-        {"race missing", [](TdmLCXS&, TdmLCXS& g) { g.exec("DELETE FROM LCX_RaceData"); },
+        {"race missing", [](TdmLCXS&, TdmLCXS& g) { RawSql::exec(g, "DELETE FROM LCX_RaceData"); },
          "The race ORL10613 is not in the club Gamma"},
-        {"liberation time", [](TdmLCXS& b, TdmLCXS&) { b.exec("UPDATE LCX_RaceData SET LiberTime = ?", {QTime(7, 45)}); },
+        {"liberation time", [](TdmLCXS& b, TdmLCXS&) { RawSql::exec(b, "UPDATE LCX_RaceData SET LiberTime = ?", {QTime(7, 45)}); },
          "liberated at 07:30:00 in the club Alpha but at 07:45:00 in the club Beta"},
-        {"liberation point", [](TdmLCXS&, TdmLCXS& g) { g.exec("UPDATE LCX_RaceData SET LiberLat = 'N047''55:10'"); },
+        {"liberation point", [](TdmLCXS&, TdmLCXS& g) { RawSql::exec(g, "UPDATE LCX_RaceData SET LiberLat = 'N047''55:10'"); },
          "in the club Gamma: the clubs did not fly from the same liberation site"},
-        {"site name", [](TdmLCXS& b, TdmLCXS&) { b.exec("UPDATE LCX_RaceData SET LiberSite = 'Tours'"); },
+        {"site name", [](TdmLCXS& b, TdmLCXS&) { RawSql::exec(b, "UPDATE LCX_RaceData SET LiberSite = 'Tours'"); },
          "but at Tours (N047'54:10 E001'54:30) in the club Beta"},
-        {"ring in two clubs", [](TdmLCXS&, TdmLCXS& g) { g.exec("UPDATE LCX_PigRaceData SET PRingNo = 'BE20250001' WHERE PRingNo = 'BE20250202'"); },
+        {"ring in two clubs", [](TdmLCXS&, TdmLCXS& g) { RawSql::exec(g, "UPDATE LCX_PigRaceData SET PRingNo = 'BE20250001' WHERE PRingNo = 'BE20250202'"); },
          "The ring BE20250001 is in the results of the club Alpha and of the club Gamma"},
         {"distance method", [](TdmLCXS& b, TdmLCXS&) { clubopt::setClubDistanceOnEllipsoid(b, true); },
          "The club Alpha measures distances by \"club formula\" but the club Beta by \"WGS84 ellipsoid\""},
-        {"unit", [](TdmLCXS&, TdmLCXS& g) { g.exec("UPDATE LCX_ClubData SET Mode = 1"); },
+        {"unit", [](TdmLCXS&, TdmLCXS& g) { RawSql::exec(g, "UPDATE LCX_ClubData SET Mode = 1"); },
          "The club Alpha keeps distances in metres but the club Gamma in yards"},
     };
     for (const Case& c : cases) {
@@ -160,17 +161,17 @@ TEST_P(Combine, RefusesWhatCannotBeRankedTogether) {
 
 TEST_P(Combine, OtherClubsAreOpenedReadOnly) {
     // A club file of an older program, without the option tables, still combines.
-    gamma_->dm().exec("DROP TABLE LCX_ClubOption");
+    RawSql::exec(gamma_->dm(), "DROP TABLE LCX_ClubOption");
     QString error;
     std::unique_ptr<TdmLCXS> other = OpenClubReadOnly(gamma_->paths().clubDir, &error);
     ASSERT_TRUE(other) << error.toStdString();
-    EXPECT_THROW(other->exec("DELETE FROM LCX_PigRaceData"), DbError);
+    EXPECT_THROW(RawSql::exec(*other, "DELETE FROM LCX_PigRaceData"), DbError);
     EXPECT_FALSE(federationTableExists(*other, "LCX_ClubOption"));   // not created by a reader
     EXPECT_EQ(clubopt::readClubOption(*other, clubopt::kDistanceMethod), std::nullopt);
     other.reset();
     const CombineOutcome out = combine();
     EXPECT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(gamma_->dm().scalar("SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 2);
+    EXPECT_EQ(RawSql::scalar(gamma_->dm(), "SELECT COUNT(*) FROM LCX_PigRaceData").toInt(), 2);
 
     const CombineOutcome none = CombineWithFolders(alpha_->dm(), alpha_->paths().clubDir,
                                                    {alpha_->root() + "/nowhere"}, "ORL1", kDay);
@@ -219,7 +220,7 @@ TEST(CombineCommand, WritesPdfAndWorkbookOrSaysWhyNot) {
     ASSERT_TRUE(xlsx::readFirstWorksheet(out.filePath("c.xlsx"), &sheet, &error)) << error.toStdString();
     EXPECT_EQ(sheet.rowCount(), 5);
 
-    c.dm().exec("UPDATE LCX_RaceData SET LiberTime = ?", {QTime(8, 0)});
+    RawSql::exec(c.dm(), "UPDATE LCX_RaceData SET LiberTime = ?", {QTime(8, 0)});
     EXPECT_EQ(run({"--combine", b.paths().clubDir, "--combine", c.paths().clubDir, "--race", "ORL10613", "--pdf", "d.pdf"},
                   &errors),
               1);

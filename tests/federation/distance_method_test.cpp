@@ -7,6 +7,7 @@
 #include "scripted_prompter.h"
 #include "setup_logic.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ protected:
                                        {"LiberLon", "E001'54:30"}, {"LiberLat", "N047'54:10"}, {"RaceCode", "ORL10613"}});
     }
     std::pair<int, int> distanceRow() {
-        QSqlQuery q = dm->exec("SELECT Miles, Yards FROM LCX_LoftLibPointDist WHERE LiberCode = 'ORL1' AND LoftNo = '001'");
+        QSqlQuery q = RawSql::exec(*dm, "SELECT Miles, Yards FROM LCX_LoftLibPointDist WHERE LiberCode = 'ORL1' AND LoftNo = '001'");
         return q.next() ? std::pair{q.value(0).toInt(), q.value(1).toInt()} : std::pair{-1, -1};
     }
     void update() { ASSERT_EQ(UpdateLoftDistances(*dm, "C01", "ORL1", QDate(2026, 6, 13)).loftsWritten, 1); }
@@ -115,7 +116,7 @@ TEST_P(DistanceMethodClub, LoftDistUpdateMeasuresByTheClubsMethod) {
     EXPECT_EQ(distanceRow(), (std::pair{409, 409051}));
 
     // Imperial: miles and yards from the ellipsoid's whole metres (409051 / 1609.344, / 0.9144).
-    dm->exec("UPDATE LCX_ClubData SET Mode = 1");
+    RawSql::exec(*dm, "UPDATE LCX_ClubData SET Mode = 1");
     update();
     EXPECT_EQ(distanceRow(), (std::pair{254, 447343}));
 

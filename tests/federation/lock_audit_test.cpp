@@ -12,6 +12,7 @@
 #include "race_queries.h"
 #include "race_result.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
     }
     // Every stored field of the race's entries, to see that nothing changed.
     QStringList entries() {
-        QSqlQuery q = dm->exec("SELECT PRingNo, BackTime, FlyTime, FlySpeed, Dist, ClockID, UID_Real, RealRandom "
+        QSqlQuery q = RawSql::exec(*dm, "SELECT PRingNo, BackTime, FlyTime, FlySpeed, Dist, ClockID, UID_Real, RealRandom "
                                "FROM LCX_PigRaceData ORDER BY PRingNo");
         QStringList out;
         while (q.next()) {
@@ -114,7 +115,7 @@ TEST_P(LockAudit, LockedRaceRefusesEveryKindOfChange) {
             EXPECT_TRUE(e.message().contains("printed as official")) << c.what;
         }
         EXPECT_EQ(entries(), before) << c.what;
-        EXPECT_EQ(dm->scalar("SELECT COUNT(*) FROM LCX_RaceData").toInt(), 1) << c.what;
+        EXPECT_EQ(RawSql::scalar(*dm, "SELECT COUNT(*) FROM LCX_RaceData").toInt(), 1) << c.what;
         ASSERT_EQ(trail().size(), 1) << c.what;   // the lock alone
         EXPECT_EQ(trail()[0].action, "lock");
     }

@@ -13,6 +13,7 @@
 #include "race_locks.h"
 #include "site_publish.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,12 +130,12 @@ TEST_P(PublishLock, PublishingThatFailsOrIsCancelledLocksNothing) {
     // The database refuses the second lock (Orleans; Tours, the newer race, comes first):
     // the first one goes back too, and the site stays as it was.
     if (GetParam() == DbEngine::SQLite) {
-        dm->exec("CREATE TRIGGER refuse_lock BEFORE INSERT ON LCX_RaceLock WHEN NEW.LiberCode = 'ORL1' "
+        RawSql::exec(*dm, "CREATE TRIGGER refuse_lock BEFORE INSERT ON LCX_RaceLock WHEN NEW.LiberCode = 'ORL1' "
                  "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
     } else {
-        dm->exec("CREATE FUNCTION refuse_lock() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused by the test'; "
+        RawSql::exec(*dm, "CREATE FUNCTION refuse_lock() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused by the test'; "
                  "END $$ LANGUAGE plpgsql");
-        dm->exec("CREATE TRIGGER refuse_lock BEFORE INSERT ON LCX_RaceLock FOR EACH ROW "
+        RawSql::exec(*dm, "CREATE TRIGGER refuse_lock BEFORE INSERT ON LCX_RaceLock FOR EACH ROW "
                  "WHEN (NEW.LiberCode = 'ORL1') EXECUTE FUNCTION refuse_lock()");
     }
     {

@@ -13,6 +13,7 @@
 #include "sun_table.h"
 #include "table_states.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -81,19 +82,19 @@ void refuse(TdmLCXS& dm, const Action& a)
 {
     const QString when = QString::fromLatin1(a.when);
     if (dm.engine() == DbEngine::SQLite) {
-        dm.exec(QString("CREATE TRIGGER refuse_change BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        RawSql::exec(dm, QString("CREATE TRIGGER refuse_change BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                     .arg(a.event, a.refusedTable, when.isEmpty() ? QString() : "WHEN " + when));
     } else {
-        dm.exec("CREATE OR REPLACE FUNCTION refuse_change() RETURNS trigger LANGUAGE plpgsql "
+        RawSql::exec(dm, "CREATE OR REPLACE FUNCTION refuse_change() RETURNS trigger LANGUAGE plpgsql "
                 "AS 'BEGIN RAISE EXCEPTION ''refused''; END'");
-        dm.exec(QString("CREATE TRIGGER refuse_change BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION refuse_change()")
+        RawSql::exec(dm, QString("CREATE TRIGGER refuse_change BEFORE %1 ON %2 FOR EACH ROW %3 EXECUTE FUNCTION refuse_change()")
                     .arg(a.event, a.refusedTable, when.isEmpty() ? QString() : "WHEN (" + when + ")"));
     }
 }
 
 void allow(TdmLCXS& dm, const Action& a)
 {
-    dm.exec(dm.engine() == DbEngine::SQLite ? QString("DROP TRIGGER refuse_change")
+    RawSql::exec(dm, dm.engine() == DbEngine::SQLite ? QString("DROP TRIGGER refuse_change")
                                             : QString("DROP TRIGGER refuse_change ON %1").arg(a.refusedTable));
 }
 
@@ -182,17 +183,17 @@ TEST_P(AllOrNothing, RefusedStatementMidwayLeavesEveryTable)
 {
     const Action& a = actions()[std::get<1>(GetParam())];
     TdmLCXS& dm = club->dm();
-    const auto before = tableStates(dm.database(), RowOrder::Any);
+    const auto before = tableStates(RawSql::database(dm), RowOrder::Any);
 
     refuse(dm, a);
     EXPECT_TRUE(a.run(*club)) << "the refused statement was not reported";
     allow(dm, a);
-    EXPECT_EQ(changedTables(before, tableStates(dm.database(), RowOrder::Any)), QStringList());
+    EXPECT_EQ(changedTables(before, tableStates(RawSql::database(dm), RowOrder::Any)), QStringList());
 
     // Allowed, the action writes the earlier table: the refusal came after a write.
     club->prompter().clear();
     EXPECT_FALSE(a.run(*club));
-    EXPECT_TRUE(changedTables(before, tableStates(dm.database(), RowOrder::Any))
+    EXPECT_TRUE(changedTables(before, tableStates(RawSql::database(dm), RowOrder::Any))
                     .contains(QString::fromLatin1(a.earlierTable).toLower()));
 }
 
@@ -220,19 +221,19 @@ TEST_P(Tolerated, FailedPartIsUndoneAndTheRestCommits)
     refuse(dm, refuseEntries);
     {
         DbTransaction tx(dm);
-        dm.exec("UPDATE LCX_LoftClocks SET SynchStat = 1");
+        RawSql::exec(dm, "UPDATE LCX_LoftClocks SET SynchStat = 1");
         dm.insertRow("LCX_LoftClocks", {{"LoftNo", "L1"}, {"ClockID", "A1"}});
         EXPECT_FALSE(runTolerated(dm, [&] {
             DbTransaction inner(dm);   // an inner transaction that fails must not fail the outer one
-            dm.exec("UPDATE LCX_PigRaceData SET ClockID = 'A1'");
+            RawSql::exec(dm, "UPDATE LCX_PigRaceData SET ClockID = 'A1'");
             inner.commit();
         }));
-        EXPECT_TRUE(runTolerated(dm, [&] { dm.exec("UPDATE LCX_PigRaceData SET ClockID = 'A1' WHERE PRingNo = 'R1'"); }));
+        EXPECT_TRUE(runTolerated(dm, [&] { RawSql::exec(dm, "UPDATE LCX_PigRaceData SET ClockID = 'A1' WHERE PRingNo = 'R1'"); }));
         dm.insertRow("LCX_LoftClocks", {{"LoftNo", "L2"}, {"ClockID", "A2"}});
         tx.commit();
     }
-    EXPECT_EQ(dm.scalar("SELECT COUNT(*) FROM LCX_LoftClocks").toInt(), 2);
-    EXPECT_EQ(dm.scalar("SELECT COUNT(*) FROM LCX_PigRaceData WHERE ClockID = 'A1'").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT COUNT(*) FROM LCX_LoftClocks").toInt(), 2);
+    EXPECT_EQ(RawSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigRaceData WHERE ClockID = 'A1'").toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Tolerated, ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL),

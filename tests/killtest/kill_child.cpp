@@ -20,6 +20,7 @@
 #include "pigeon_register.h"
 #include "race_editing.h"
 #include "race_result.h"
+#include "raw_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,7 +117,7 @@ int prepare(const QString& dir, int rows)
     if (!exported.ok)
         return fail(exported.error);
     // The import adds them again.
-    dm.exec("DELETE FROM LCX_PigData WHERE PRingNo LIKE 'W%'");
+    RawSql::exec(dm, "DELETE FROM LCX_PigData WHERE PRingNo LIKE 'W%'");
     return 0;
 }
 
@@ -145,7 +146,7 @@ int runPath(const QString& path, const QString& dir, int rows)
     TdmLCXS dm(dir + QStringLiteral("/LCXS.udl"));
     if (!dm.isOpen())
         return fail(dm.openError());
-    const QVariant handle = dm.database().driver()->handle();
+    const QVariant handle = RawSql::database(dm).driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return fail(QStringLiteral("not a SQLite club"));
     sqlite3* db = *static_cast<sqlite3* const*>(handle.data());

@@ -13,6 +13,7 @@
 // 2,000 pigeons) set the length; scripts/kill-test.sh runs the long version.
 #include "dm_lcxs.h"
 #include "table_states.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,9 +165,9 @@ Inspection inspect(const QString& club)
     r.opens = dm.isOpen();
     if (!r.opens)
         return r;
-    r.integrity = dm.scalar("PRAGMA integrity_check").toString();
+    r.integrity = RawSql::scalar(dm, "PRAGMA integrity_check").toString();
     // The audit trail notes the moment of each change: an unkilled run of its own.
-    r.tables = tableStates(dm.database(), RowOrder::Stored, {"ChangedAt"});
+    r.tables = tableStates(RawSql::database(dm), RowOrder::Stored, {"ChangedAt"});
     return r;
 }
 

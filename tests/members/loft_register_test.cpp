@@ -4,6 +4,7 @@
 #include "loft_table.h"
 #include "pigeon_table.h"
 #include "loft_clock_table.h"
+#include "raw_sql.h"
 
 using namespace members;
 
@@ -42,7 +43,7 @@ TEST_P(LoftRegister, NewLoftGetsOneDistanceRowPerSite)
     EXPECT_EQ(stored->loftName, "O'Brien");
     EXPECT_EQ(stored->notes, "first linesecond linethird");
     EXPECT_EQ(stored->loftLat, "    '  :  .  ");  // an untouched coordinate keeps its blanks
-    EXPECT_EQ(dbDateTime(dm->scalar("SELECT UpdateTime FROM LCX_LoftData")), kNow);
+    EXPECT_EQ(dbDateTime(RawSql::scalar(*dm, "SELECT UpdateTime FROM LCX_LoftData")), kNow);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_LoftLibPointDist WHERE LoftNo='012' AND Miles=0 AND Yards=0"), 3);
     EXPECT_EQ(value("SELECT LiberCode FROM LCX_LoftLibPointDist ORDER BY LiberCode DESC"), "S3");
 }

@@ -4,6 +4,7 @@
 
 #include "dm_lcxs.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,15 +46,15 @@ protected:
     void refuseRing(const QString& ring, const QString& why)
     {
         if (GetParam() == DbEngine::SQLite)
-            dm->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LCX_PigData WHEN NEW.PRingNo = '%1' "
+            RawSql::exec(*dm, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LCX_PigData WHEN NEW.PRingNo = '%1' "
                                     "BEGIN SELECT RAISE(ABORT, '%2'); END")
                          .arg(ring, why));
         else
-            dm->exec(QStringLiteral("ALTER TABLE LCX_PigData ADD CONSTRAINT %2 CHECK (PRingNo <> '%1')")
+            RawSql::exec(*dm, QStringLiteral("ALTER TABLE LCX_PigData ADD CONSTRAINT %2 CHECK (PRingNo <> '%1')")
                          .arg(ring, why));
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return dm->scalar(sql, params).toInt(); }
-    QString value(const QString& sql, const QVariantList& params = {}) { return dm->scalar(sql, params).toString(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return RawSql::scalar(*dm, sql, params).toInt(); }
+    QString value(const QString& sql, const QVariantList& params = {}) { return RawSql::scalar(*dm, sql, params).toString(); }
 
     QTemporaryDir dir;
     std::unique_ptr<TempClub> club;

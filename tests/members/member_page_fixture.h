@@ -6,6 +6,7 @@
 #include "member_grid.h"
 #include "member_page.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -118,8 +119,8 @@ protected:
         row.insert(more);
         club.dm().insertRow("LCX_PigData", row);
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return club.dm().scalar(sql, params).toInt(); }
-    QString value(const QString& sql, const QVariantList& params = {}) { return club.dm().scalar(sql, params).toString(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return RawSql::scalar(club.dm(), sql, params).toInt(); }
+    QString value(const QString& sql, const QVariantList& params = {}) { return RawSql::scalar(club.dm(), sql, params).toString(); }
 
     TempClub club;
     std::unique_ptr<TfrmMember> page;

@@ -2,6 +2,7 @@
 #include "member_page_fixture.h"
 
 #include "member_printouts.h"
+#include "raw_sql.h"
 
 TEST_F(MemberPageTest, ShowingThePageLoadsListsAndShowsTheLoftList)
 {
@@ -118,7 +119,7 @@ TEST_F(MemberPageTest, EditOfALoftChangedElsewhereIsReportedNotWrittenOver)
     open();
     choose("rgMem", "Edit Member");
     type("edtName", "North Loft");
-    club.dm().exec("UPDATE LCX_LoftData SET Street = 'Other seat St' WHERE LoftNo = '012'");
+    RawSql::exec(club.dm(), "UPDATE LCX_LoftData SET Street = 'Other seat St' WHERE LoftNo = '012'");
     click("btnMemSave");
     EXPECT_EQ(club.prompter().messages(),
               QStringList{"Loft 012 was changed by another program since you opened it; nothing was saved. Its "
@@ -137,7 +138,7 @@ TEST_F(MemberPageTest, EditOfALoftChangedElsewhereIsReportedNotWrittenOver)
 
     // Deleted meanwhile: refused, and the list no longer shows it.
     choose("rgMem", "Edit Member");
-    club.dm().exec("DELETE FROM LCX_LoftData");
+    RawSql::exec(club.dm(), "DELETE FROM LCX_LoftData");
     click("btnMemSave");
     EXPECT_EQ(club.prompter().messages().last(),
               "Loft 012 was deleted by another program since you opened it; nothing was saved.");

@@ -4,6 +4,7 @@
 #include "pigeon_exchange.h"
 #include "xlsx_reader.h"
 #include "xlsx_writer.h"
+#include "raw_sql.h"
 
 #include <QFile>
 
@@ -78,7 +79,7 @@ TEST_P(PigeonExchange, ExportAndImportAgainKeepsRingNumbers)
     const QString path = dir.filePath("round.xlsx");
     ASSERT_TRUE(exportPigeons(*dm, path).ok);
     // Changes made in the spreadsheet program: here in the database, to be undone by the import.
-    dm->exec("UPDATE LCX_PigData SET Sex = 'H', ColorType = 'ZZ', E_Ring = NULL");
+    RawSql::exec(*dm, "UPDATE LCX_PigData SET Sex = 'H', ColorType = 'ZZ', E_Ring = NULL");
 
     const ImportResult r = importPigeons(*dm, path, kLater);
     ASSERT_TRUE(r.opened) << r.error.toStdString();

@@ -2,6 +2,7 @@
 #include "pigeon_table.h"
 #include "feather_colour_table.h"
 #include "pigeon_register.h"
+#include "raw_sql.h"
 
 using namespace members;
 
@@ -137,7 +138,7 @@ TEST_P(PigeonRegister, SelectedPigeonChangedElsewhereIsNotWrittenOver)
 {
     pigeon("001", "BELG14567", {{"Sex", "C"}, {"ColorType", "BL"}, {"Comment", "fast"}});
     const std::optional<PigeonDetails> read = detailsOf(*findPigeon(*dm, "001", "BELG14567"));
-    dm->exec("UPDATE LCX_PigData SET Comment = 'other seat'");
+    RawSql::exec(*dm, "UPDATE LCX_PigData SET Comment = 'other seat'");
     PigeonEntry e = entry("BELG", "2014", "", "4567");
     e.comment = "mine";
     const PigeonSaveResult r = save(e, RingSelection{"BELG14567", true, read});

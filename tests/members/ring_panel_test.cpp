@@ -4,6 +4,7 @@
 
 #include "member_printouts.h"
 #include "ring_panel.h"
+#include "raw_sql.h"
 
 class RingPanelTest : public MemberPageTest {
 protected:
@@ -66,7 +67,7 @@ TEST_F(RingPanelTest, SelectedPigeonChangedElsewhereIsShownAgain)
     addPigeon("012", "BELG14001", {{"Comment", "calm"}, {"Team", "A"}});
     openRings();
     clickCell("dbgrdMemRing", 0, 1);
-    club.dm().exec("UPDATE LCX_PigData SET Comment = 'lame'");
+    RawSql::exec(club.dm(), "UPDATE LCX_PigData SET Comment = 'lame'");
     find<QComboBox>("cbbTeam")->setCurrentText("B");
     click("btnRingSave");
     EXPECT_EQ(club.prompter().messages(),

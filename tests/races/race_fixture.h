@@ -4,6 +4,7 @@
 
 #include "dm_lcxs.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         dm->insertRow("LCX_ClubMap", {{"ClubID", id}, {"ClubName", name}});
     }
     void mode(int m) {
-        dm->exec("DELETE FROM LCX_ClubData");
+        RawSql::exec(*dm, "DELETE FROM LCX_ClubData");
         dm->insertRow("LCX_ClubData", {{"ClubID", "C01"}, {"ClubName", "Club"}, {"Mode", m}});
     }
     void loft(const QString& no, const QString& name, const QVariant& lon = {}, const QVariant& lat = {}) {
@@ -50,7 +51,7 @@ protected:
                                           {"PRingNo", ring}, {"BackTime", backTime}, {"FlySpeed", speed},
                                           {"ClockID", clockId}, {"TimeVari", timeVari}});
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return dm->scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return RawSql::scalar(*dm, sql, params).toInt(); }
 
     std::unique_ptr<TempClub> club_;
     TdmLCXS* dm = nullptr;

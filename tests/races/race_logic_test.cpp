@@ -1,6 +1,7 @@
 // The Races page's work on a real SQLite club file: saving and deleting races, distances,
 // results with positions, recalculation, other clocks and the sun table.
 #include "distance_update.h"
+#include "clock_time_table.h"
 #include "other_clock_entry.h"
 #include "race_editing.h"
 #include "race_fixture.h"
@@ -10,6 +11,7 @@
 #include "race_table.h"
 #include "sunset_sunrise_table.h"
 #include "distance_table.h"
+#include "raw_sql.h"
 
 using namespace raceq;
 
@@ -136,7 +138,7 @@ TEST_P(Distances, BothUnitModesMissingRowsAndBadTexts) {
     EXPECT_EQ(r.messages[0], "Invalid character in degrees field in string E0X5'00:00.00");
     auto yards = [&](const char* loftNo) { return distanceYards(*dm, "AB12", loftNo).value_or(-1); };
     auto miles = [&](const char* loftNo) {
-        return dm->scalar("SELECT Miles FROM LCX_LoftLibPointDist WHERE LiberCode='AB12' AND LoftNo=?", {loftNo}).toInt();
+        return RawSql::scalar(*dm, "SELECT Miles FROM LCX_LoftLibPointDist WHERE LiberCode='AB12' AND LoftNo=?", {loftNo}).toInt();
     };
     EXPECT_EQ(yards("L1"), 1109);
     EXPECT_EQ(miles("L1"), 1);
@@ -252,7 +254,7 @@ TEST_P(Results, RecalculationOneMinuteLaterLeavesTheRaceAlone) {
     RecalculationReport rep = RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30)));
     EXPECT_EQ(rep.entries, 2);
     auto field = [&](const char* ring, const char* col) {
-        return dm->scalar(QString("SELECT %1 FROM LCX_PigRaceData WHERE PRingNo=?").arg(col), {ring});
+        return RawSql::scalar(*dm, QString("SELECT %1 FROM LCX_PigRaceData WHERE PRingNo=?").arg(col), {ring});
     };
     EXPECT_EQ(field("R1", "FlyTime").toString(), "3:44:10");   // half away from zero: 13453 - 3
     EXPECT_DOUBLE_EQ(field("R1", "FlySpeed").toDouble(), 1427.509);
@@ -292,8 +294,8 @@ TEST_P(Results, RecalculationWithNothingChangedChangesNothing) {
     }
     RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30)));
     for (const Case& c : cases) {
-        EXPECT_EQ(dm->scalar("SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toString(), c.flyTime) << c.ring;
-        EXPECT_DOUBLE_EQ(dm->scalar("SELECT FlySpeed FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toDouble(), c.speed) << c.ring;
+        EXPECT_EQ(RawSql::scalar(*dm, "SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toString(), c.flyTime) << c.ring;
+        EXPECT_DOUBLE_EQ(RawSql::scalar(*dm, "SELECT FlySpeed FROM LCX_PigRaceData WHERE PRingNo=?", {c.ring}).toDouble(), c.speed) << c.ring;
     }
 }
 
@@ -326,12 +328,12 @@ RACE_ENGINES(OtherClock);
 // applies it again.
 TEST_P(OtherClock, RecalculationKeepsTheTypedDeviation) {
     SaveOtherClockArrival(*dm, annWithR1());
-    const QString saved = dm->scalar("SELECT FlyTime FROM LCX_PigRaceData").toString();
+    const QString saved = RawSql::scalar(*dm, "SELECT FlyTime FROM LCX_PigRaceData").toString();
     EXPECT_EQ(saved, "3:44:5");   // 13452 - 7
-    EXPECT_EQ(dm->scalar("SELECT OtherVari FROM LCX_PigRaceData").toInt(), 7);
+    EXPECT_EQ(RawSql::scalar(*dm, "SELECT OtherVari FROM LCX_PigRaceData").toInt(), 7);
     RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 30)));
-    EXPECT_EQ(dm->scalar("SELECT FlyTime FROM LCX_PigRaceData").toString(), saved);
-    EXPECT_DOUBLE_EQ(dm->scalar("SELECT FlySpeed FROM LCX_PigRaceData").toDouble(), 1428.040);   // 320000*60/13445
+    EXPECT_EQ(RawSql::scalar(*dm, "SELECT FlyTime FROM LCX_PigRaceData").toString(), saved);
+    EXPECT_DOUBLE_EQ(RawSql::scalar(*dm, "SELECT FlySpeed FROM LCX_PigRaceData").toDouble(), 1428.040);   // 320000*60/13445
 }
 
 TEST_P(OtherClock, DeviationCheckTimesAndUpdateNotDuplicate) {
@@ -350,7 +352,7 @@ TEST_P(OtherClock, DeviationCheckTimesAndUpdateNotDuplicate) {
     EXPECT_EQ(count("SELECT count(*) FROM LCX_PigRaceData"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM LCX_RaceClockTime"), 1);
     EXPECT_EQ(entryBackTime(*dm, "AB12", kAug19, "R1").value_or(""), "2014/08/19 10:14:13");
-    EXPECT_EQ(dm->scalar("SELECT FlyTime FROM LCX_PigRaceData").toString(), SecondsToFlyTime(13460));
+    EXPECT_EQ(RawSql::scalar(*dm, "SELECT FlyTime FROM LCX_PigRaceData").toString(), SecondsToFlyTime(13460));
     const auto times = findClockTime(*dm, "AB12", kAug19, "L1");
     ASSERT_TRUE(times);
     EXPECT_EQ(times->dlMarkedTime, in.markedSet);
@@ -363,7 +365,7 @@ TEST_P(OtherClock, DeviationCheckTimesAndUpdateNotDuplicate) {
     // A ring typed in that is in no register is still written, with the member's distance.
     in.pRingNo = "NEW-1";
     SaveOtherClockArrival(*dm, in);
-    EXPECT_EQ(dm->scalar("SELECT Dist FROM LCX_PigRaceData WHERE PRingNo='NEW-1'").toInt(), 320000);
+    EXPECT_EQ(RawSql::scalar(*dm, "SELECT Dist FROM LCX_PigRaceData WHERE PRingNo='NEW-1'").toInt(), 320000);
 }
 
 using SunTable = RaceClub;

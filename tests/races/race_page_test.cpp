@@ -14,6 +14,7 @@
 #include "temp_club.h"
 #include "race_table.h"
 #include "distance_table.h"
+#include "raw_sql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
         QTableView* grid = page->raceGrid().view;
         grid->setCurrentIndex(grid->model()->index(row, 0));
     }
-    int count(const QString& sql) { return dm().scalar(sql).toInt(); }
+    int count(const QString& sql) { return RawSql::scalar(dm(), sql).toInt(); }
     QWidget* visiblePanel() {
         for (const char* name : {"pnlRace", "pnlDistance", "pnlStatus", "pnlResult", "pnlOtherClock"})
             if (find<QWidget>(name)->isVisible()) return find<QWidget>(name);
@@ -369,7 +370,7 @@ TEST_F(RacePage, SunTableOtherClockAndSorting) {
     find<QTimeEdit>("dtpSelPigTime")->setTime(QTime(10, 14, 12));
     click("btnOCSave");
     EXPECT_TRUE(prompter().errors().isEmpty()) << prompter().last().toStdString();
-    EXPECT_EQ(dm().scalar("SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo='R1'").toString(), "3:44:5");
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo='R1'").toString(), "3:44:5");
     RaceGrid& list = page->otherClockPanel()->grid();
     ASSERT_EQ(list.model->rowCount(), 1);
     EXPECT_EQ(list.model->item(0, 1)->text(), "2014/08/19 10:14:12");
@@ -390,8 +391,8 @@ namespace {
 
 // The secretary's round on the demo club: the ranking, the distances and a recalculation.
 TEST_F(RacePage, DemoClubRound) {
-    dm().exec("DELETE FROM LCX_ClubMap");
-    dm().exec("DELETE FROM LCX_ClubData");
+    RawSql::exec(dm(), "DELETE FROM LCX_ClubMap");
+    RawSql::exec(dm(), "DELETE FROM LCX_ClubData");
     fillDemoClub(dm());
     openPage();
     ASSERT_EQ(page->raceGrid().model->rowCount(), 2);

@@ -1,5 +1,6 @@
 #include "db_backup.h"
 #include "dm_lcxs.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ TEST(Program, DemoClubIsBelievable)
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
     TdmLCXS dm(sqliteSettings(dir.filePath("demo/Volaro_Europe.mdb")));
     ASSERT_TRUE(dm.isOpen()) << dm.openError().toStdString();
-    auto count = [&](const char* sql) { return dm.scalar(sql).toInt(); };
+    auto count = [&](const char* sql) { return RawSql::scalar(dm, sql).toInt(); };
     EXPECT_EQ(count("SELECT count(*) FROM LCX_LoftData WHERE LoftLon <> '' AND LoftLat <> ''"), 12);
     EXPECT_GE(count("SELECT count(*) FROM LCX_PigData"), 200);
     EXPECT_GT(count("SELECT count(*) FROM LCX_PigData WHERE E_Ring IS NOT NULL"), 100);
@@ -72,7 +73,7 @@ TEST(Program, DemoClubIsBelievable)
     EXPECT_GT(count("SELECT count(*) FROM LCX_SunSet_SunRise"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM LCX_ClubData"), 1);
     // Every result is consistent with its race: distance row, flying time and speed.
-    QSqlQuery q = dm.exec("SELECT e.Dist, d.Yards, e.FlySpeed, e.FlyTime FROM LCX_PigRaceData e "
+    QSqlQuery q = RawSql::exec(dm, "SELECT e.Dist, d.Yards, e.FlySpeed, e.FlyTime FROM LCX_PigRaceData e "
                           "JOIN LCX_PigData p ON p.PRingNo = e.PRingNo "
                           "JOIN LCX_LoftLibPointDist d ON d.LoftNo = p.LoftNo AND d.LiberCode = e.LiberCode "
                           "WHERE e.BackTime IS NOT NULL");

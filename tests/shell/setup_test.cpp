@@ -2,6 +2,7 @@
 #include "db_backup.h"
 #include "setup_page.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
         page.reset();
     }
     std::optional<ClubDataRow> stored() { return firstClubData(dm()); }
-    int clubDataRows() { return dm().scalar("SELECT count(*) FROM LCX_ClubData").toInt(); }
+    int clubDataRows() { return RawSql::scalar(dm(), "SELECT count(*) FROM LCX_ClubData").toInt(); }
 
     TempClub club;
     std::unique_ptr<TfrmSetup> page;
@@ -62,7 +63,7 @@ protected:
 TEST_F(SetupTest, ShowsTheStoredSettingsAndTheClubList)
 {
     storeClub(5);
-    dm().exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"NBF", "Noord-Brabant Fond"});
+    RawSql::exec(dm(), "INSERT INTO LCX_ClubMap VALUES (?, ?)", {"NBF", "Noord-Brabant Fond"});
     open();
     EXPECT_EQ(edit("edtAssociation")->text(), "NPO");
     EXPECT_EQ(edit("edtClubName")->text(), "Volaro Demo Club");
@@ -90,18 +91,18 @@ TEST_F(SetupTest, ShowsTheStoredSettingsAndTheClubList)
 TEST_F(SetupTest, LeavingUntouchedSavesWithoutADuplicateMessage)
 {
     storeClub(5);
-    dm().exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Volaro Demo Club"});
+    RawSql::exec(dm(), "INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Volaro Demo Club"});
     open();
     EXPECT_EQ(combo("cbbClubName")->currentText(), "");
     leave();
     EXPECT_TRUE(prompter().shown().isEmpty());
     EXPECT_EQ(stored()->dbBackupDays.toInt(), 5);
-    EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
 }
 
 TEST_F(SetupTest, ClubListChoiceFillsAndLocksOrUnlocksTheFields)
 {
-    dm().exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"NBF", "Noord-Brabant Fond"});
+    RawSql::exec(dm(), "INSERT INTO LCX_ClubMap VALUES (?, ?)", {"NBF", "Noord-Brabant Fond"});
     open();
     choose("Noord-Brabant Fond");
     EXPECT_EQ(edit("edtClubName")->text(), "Noord-Brabant Fond");
@@ -177,14 +178,14 @@ TEST_F(SetupTest, NewAbbreviationReplacesTheTableWithoutTheBackupAge)
 TEST_F(SetupTest, CustomAddsTheClubOrRefusesADuplicate)
 {
     storeClub(5);
-    dm().exec("INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Volaro Demo Club"});
+    RawSql::exec(dm(), "INSERT INTO LCX_ClubMap VALUES (?, ?)", {"VDC", "Volaro Demo Club"});
     open();
     choose("Custom");
     set("edtClubStreet", "Changed 2");
     leave();
     EXPECT_EQ(prompter().messages(), QStringList{"Club Abbrivation duplicate ! Club data setup fail !"});
     EXPECT_EQ(stored()->street, "Duivenlaan 1");
-    EXPECT_EQ(dm().scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
 
     prompter().clear();
     open();
@@ -233,7 +234,7 @@ TEST_F(SetupTest, BackNowWritesTheDatedFileAndReplacesItTheSameDay)
     prompter().answerFile(chosen);
     page->findChild<QPushButton*>("btnBackNow")->click();
     TdmLCXS copy(sqliteSettings(expected));
-    EXPECT_EQ(copy.scalar("SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
+    EXPECT_EQ(RawSql::scalar(copy, "SELECT count(*) FROM LCX_ClubMap").toInt(), 1);
 
     prompter().clear();
     prompter().answerFile("");
@@ -255,7 +256,7 @@ TEST_F(SetupTest, LoadBackupRestoresAndEndsTheProgram)
     prompter().answerFile(club.root() + "/before");
     page->findChild<QPushButton*>("btnBackNow")->click();
     const QString bak = club.root() + "/before_" + QDate::currentDate().toString("yyMMdd") + ".Bak";
-    dm().execute("UPDATE LCX_ClubData SET Street = ?", {"After Street"});
+    RawSql::execute(dm(), "UPDATE LCX_ClubData SET Street = ?", {"After Street"});
 
     prompter().clear();
     prompter().answerFile(bak);

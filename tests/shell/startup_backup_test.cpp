@@ -2,6 +2,7 @@
 #include "db_backup.h"
 #include "startup_backup.h"
 #include "temp_club.h"
+#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,18 +46,18 @@ protected:
 
     void setDays(const QVariant& days)
     {
-        club.dm().execute("DELETE FROM LCX_ClubData");
+        RawSql::execute(club.dm(), "DELETE FROM LCX_ClubData");
         club.dm().insertRow("LCX_ClubData", {{"ClubID", "VDC"}, {"DBBackupDays", days}});
     }
     // Puts a current backup in place, holding one loft named `marker`, dated `when`.
     void placeCurrent(const QString& marker, const QDateTime& when)
     {
-        club.dm().execute("DELETE FROM LCX_LoftData");
+        RawSql::execute(club.dm(), "DELETE FROM LCX_LoftData");
         club.dm().insertRow("LCX_LoftData", {{"LoftNo", "1"}, {"LoftName", marker}});
         QDir().mkpath(club.paths().backupDir());
         QString error;
         ASSERT_TRUE(backupDatabase(club.dm(), club.paths().currentBackup(), &error, when)) << error.toStdString();
-        club.dm().execute("UPDATE LCX_LoftData SET LoftName = ?", {"live"});
+        RawSql::execute(club.dm(), "UPDATE LCX_LoftData SET LoftName = ?", {"live"});
     }
     // The loft name held by a backup file.
     // Read-only, so looking does not change the file or its date.

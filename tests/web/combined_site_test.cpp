@@ -10,6 +10,7 @@
 #include "frm_race.h"
 #include "race_page_parts.h"
 #include "site_publish.h"
+#include "raw_sql.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -132,7 +133,7 @@ TEST_F(WebClub, CombinedListIsPublishedBesideTheRaceAndKeptByLaterPublishing)
     }
 
     // A race deleted from the club goes from the site with its combined list.
-    dm().exec("DELETE FROM LCX_RaceData WHERE LiberCode = 'AB12'");
+    RawSql::exec(dm(), "DELETE FROM LCX_RaceData WHERE LiberCode = 'AB12'");
     ASSERT_TRUE(publishSite(dm(), site()).ok);
     EXPECT_FALSE(QFileInfo::exists(site() + "/" + kRace));
     EXPECT_FALSE(read("index.html").contains("combined"));

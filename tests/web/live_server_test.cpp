@@ -5,6 +5,7 @@
 #include "web_fixture.h"
 
 #include "live_server.h"
+#include "raw_sql.h"
 
 #include <httplib.h>
 
@@ -78,9 +79,9 @@ TEST_F(LiveView, ReadOutWrittenWhileServingAppearsOnTheNextRequest)
     EXPECT_TRUE(page.contains("Provisional result: 1 of 2 clocks read, last read-out 2014/08/19 20:15:00."));
 
     // Bob's clock is read back: R4 arrived, the fastest.
-    dm().exec("UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ? WHERE PRingNo = 'R4'",
+    RawSql::exec(dm(), "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ? WHERE PRingNo = 'R4'",
               {"2014/08/19 09:50:00.000", "3:20:0", 1300.0, 260000});
-    dm().exec("UPDATE LCX_RaceClockTime SET ULMasterTime = ? WHERE LoftNo = 'L2'", {QDateTime(day, QTime(20, 40))});
+    RawSql::exec(dm(), "UPDATE LCX_RaceClockTime SET ULMasterTime = ? WHERE LoftNo = 'L2'", {QDateTime(day, QTime(20, 40))});
     page = get(result);
     const QList<QStringList> rows = tableRows(page, "result");
     ASSERT_EQ(rows.size(), 5);

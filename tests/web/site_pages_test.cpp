@@ -12,6 +12,7 @@
 #include "result_panel.h"
 #include "site_publish.h"
 #include "web_text.h"
+#include "raw_sql.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -90,8 +91,8 @@ TEST_F(WebClub, HandMadeRaceIsRankedAsTheTable)
 // row by row (positions, members, pigeons, speeds, order), with the same summary.
 TEST_F(WebClub, DemoClubRankingsEqualTheRacesPageResultList)
 {
-    dm().exec("DELETE FROM LCX_ClubMap");
-    dm().exec("DELETE FROM LCX_ClubData");
+    RawSql::exec(dm(), "DELETE FROM LCX_ClubMap");
+    RawSql::exec(dm(), "DELETE FROM LCX_ClubData");
     fillDemoClub(dm());
     publish(dm(), site());
     QString sortText;
@@ -129,7 +130,7 @@ TEST_F(WebClub, HostileTextsStayText)
     loft("L2", formula);
     pigeon("L1", "R1", "<b>1</b>");
     pigeon("L2", "R2", "2");
-    dm().exec("UPDATE LCX_ClubData SET ClubName = ?", {"Tom & \"Jerry\" <i>"});
+    RawSql::exec(dm(), "UPDATE LCX_ClubData SET ClubName = ?", {"Tom & \"Jerry\" <i>"});
     const QString code = "../E\"v";
     race(code, day, QTime(6, 30), "<img src=x onerror=alert(1)>");
     entry(code, day, "R1", "2014/08/19 10:00:00.000", "3:30:0", 1200.5, 252105);
@@ -211,7 +212,7 @@ TEST_F(WebClub, ProvisionalUntilEveryClockIsRead)
         {QDateTime(day, QTime(20, 15)), QDateTime(day, QTime(19, 5, 30)), "All clocks read.", false},
     };
     for (const Case& c : cases) {
-        dm().exec("DELETE FROM LCX_RaceClockTime");
+        RawSql::exec(dm(), "DELETE FROM LCX_RaceClockTime");
         clock("AB12", day, "L1", c.readL1);
         clock("AB12", day, "L2", c.readL2);
         publish(dm(), site());
@@ -245,7 +246,7 @@ TEST_F(WebClub, PublishingReplacesOnlyASiteOfOurs)
     // One race again: the others' pages stay as published, the index is made anew.
     const QString before = read(kHandRace + "result.html");
     entry("EMP1", QDate(2014, 9, 1), "R1", "2014/09/01 09:00:00.000", "2:0:0", 1000.0, 120000);
-    dm().exec("UPDATE LCX_PigRaceData SET FlySpeed = 1 WHERE LiberCode = 'AB12'");
+    RawSql::exec(dm(), "UPDATE LCX_PigRaceData SET FlySpeed = 1 WHERE LiberCode = 'AB12'");
     publish(dm(), site(), "EMP10901");
     EXPECT_EQ(read(kHandRace + "result.html"), before);
     EXPECT_EQ(tableRows(read("races/2014-09-01-EMP1/result.html"), "result").size(), 1);
@@ -258,7 +259,7 @@ TEST_F(WebClub, PublishingReplacesOnlyASiteOfOurs)
     EXPECT_EQ(read(kHandRace + "result.html"), before);
 
     // The whole site again: a deleted race's pages go with it; nothing is left beside it.
-    dm().exec("DELETE FROM LCX_RaceData WHERE LiberCode = 'EMP1'");
+    RawSql::exec(dm(), "DELETE FROM LCX_RaceData WHERE LiberCode = 'EMP1'");
     publish(dm(), site());
     EXPECT_FALSE(QFile::exists(site() + "/races/2014-09-01-EMP1"));
     EXPECT_NE(read(kHandRace + "result.html"), before);

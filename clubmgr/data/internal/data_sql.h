@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class TdmLCXS;
+
+// Raw statements on the club database, for the modules of the data layer only (this folder
+// is on the data library's private include path): every other part of the program reads
+// and writes through the table modules, so all SQL stays in clubmgr/data.
+class DataSql {
+public:
+    // See TdmLCXS::exec: positional "?" parameters, DbError with the engine's message.
+    static QSqlQuery exec(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    static QVariant scalar(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
+    // The number of rows the statement changed.
+    static int execute(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
+    // The connection, for statements prepared once and run many times.
+    static QSqlDatabase database(TdmLCXS& dm);
+};
