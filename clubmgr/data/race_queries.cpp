@@ -24,10 +24,6 @@ QVariant nullableInt(const QVariant& v) {
     return QVariant(v.toInt());
 }
 
-QVariant nullableDateTime(const QDateTime& v) {
-    return v.isValid() ? QVariant(v) : QVariant(QMetaType(QMetaType::QString));
-}
-
 // The result fields of an entry as the audit trail shows them.
 struct ResultTexts {
     QVariant backTime, flyTime, flySpeed, dist;

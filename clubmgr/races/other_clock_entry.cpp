@@ -16,7 +16,7 @@ namespace club {
 OtherClockResult SaveOtherClockArrival(TdmLCXS& dm, const OtherClockInput& in) {
     OtherClockResult out;
     DbTransaction tx(dm);
-    const ClockTimeRow times{in.markedSet, in.masterCheck, in.memberCheck};
+    const ClockTimeRow times{in.markedSet, in.masterCheck, in.memberCheck, {}};
     if (findClockTime(dm, in.liberCode, in.liberDate, in.loftNo))
         updateClockTime(dm, in.liberCode, in.liberDate, in.loftNo, times);
     else
