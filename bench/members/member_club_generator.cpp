@@ -2,10 +2,10 @@
 
 #include "db_backup.h"
 #include "db_transaction.h"
-#include "loft_table.h"
-#include "pigeon_table.h"
 #include "feather_colour_table.h"
 #include "loft_clock_table.h"
+#include "loft_table.h"
+#include "pigeon_table.h"
 #include "xlsx_writer.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "clock_values.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
-#include "loft_table.h"
 #include "loft_clock_table.h"
+#include "loft_table.h"
 
 namespace clockops {
 

@@ -1,13 +1,13 @@
 #include "clock_readout.h"
 
-#include "clock_time_table.h"
 #include "clock_device.h"
+#include "clock_time_table.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "db_transaction.h"
+#include "distance_table.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
-#include "distance_table.h"
 #include "race_table.h"
 #include "sunset_sunrise_table.h"
 

@@ -3,15 +3,15 @@
 #include "clock_grid.h"
 #include "clock_load.h"
 #include "clock_printouts.h"
+#include "clock_session.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
-#include "clock_session.h"
+#include "loft_table.h"
 #include "progress_box.h"
 #include "prompter.h"
-#include "report_inputs.h"
 #include "race_table.h"
-#include "loft_table.h"
+#include "report_inputs.h"
 
 #include <QApplication>
 #include <QComboBox>

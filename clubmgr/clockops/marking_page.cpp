@@ -5,8 +5,8 @@
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
 #include "prompter.h"
-#include "ring_flows.h"
 #include "race_table.h"
+#include "ring_flows.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
+#include "loft_table.h"
 #include "prompter.h"
 #include "ring_flows.h"
-#include "loft_table.h"
 
 #include <QApplication>
 #include <QComboBox>

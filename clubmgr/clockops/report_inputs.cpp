@@ -4,10 +4,10 @@
 #include "clock_values.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
+#include "feather_colour_table.h"
+#include "loft_table.h"
 #include "race_table.h"
 #include "site_table.h"
-#include "loft_table.h"
-#include "feather_colour_table.h"
 
 namespace clockops {
 

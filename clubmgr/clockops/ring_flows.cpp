@@ -4,10 +4,10 @@
 #include "clockop_queries.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
+#include "pigeon_table.h"
 #include "prompter.h"
 #include "reader_session.h"
 #include "ring_ops.h"
-#include "pigeon_table.h"
 
 namespace clockops {
 

@@ -4,9 +4,10 @@
 #include "clock_values.h"
 #include "clockop_queries.h"
 #include "dm_lcxs.h"
+#include "loft_table.h"
 #include "prompter.h"
-#include "sms_files.h"
 #include "race_table.h"
+#include "sms_files.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -41,7 +42,7 @@ void SmsPage::enterPage()
 QStringList CoteLines(TdmLCXS &dm, const QString &raceCode)
 {
     QStringList lines;
-    for (const clockq::SmsLoftRow &l : clockq::smsLofts(dm, raceCode))
+    for (const LoftRow &l : clockq::smsLofts(dm, raceCode))
         lines << CoteLine({l.loftNo, l.loftName, l.phoneNo, l.loftLon, l.loftLat});
     return lines;
 }

@@ -10,8 +10,8 @@
 #include "progress_box.h"
 #include "prompter.h"
 #include "race_entry_audit.h"
-#include "report_inputs.h"
 #include "race_table.h"
+#include "report_inputs.h"
 
 #include <QApplication>
 #include <QComboBox>

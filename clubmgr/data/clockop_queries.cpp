@@ -415,7 +415,7 @@ QList<SmsEntryRow> smsEntries(TdmLCXS& dm, const QString& raceCode)
     return out;
 }
 
-QList<SmsLoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode)
+QList<LoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode)
 {
     QSqlQuery q = DataSql::exec(dm, 
         QString("SELECT DISTINCT c.LoftNo, c.LoftName, c.PhoneNo, c.LoftLon, c.LoftLat "
@@ -424,10 +424,16 @@ QList<SmsLoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode)
                 "WHERE a.LiberCode || %1 = ? ORDER BY c.LoftNo")
             .arg(dm.sqlMonthDay("a.LiberDate")),
         {raceCode});
-    QList<SmsLoftRow> out;
-    while (q.next())
-        out << SmsLoftRow{str(q, "LoftNo"), str(q, "LoftName"), str(q, "PhoneNo"), str(q, "LoftLon"),
-                          str(q, "LoftLat")};
+    QList<LoftRow> out;
+    while (q.next()) {
+        LoftRow l;
+        l.loftNo = str(q, "LoftNo");
+        l.loftName = str(q, "LoftName");
+        l.phoneNo = str(q, "PhoneNo");
+        l.loftLon = str(q, "LoftLon");
+        l.loftLat = str(q, "LoftLat");
+        out << l;
+    }
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <memory>
+#include "loft_table.h"
 #include "pigeon_table.h"
 
 #include <optional>
@@ -138,9 +139,7 @@ struct SmsEntryRow {
 // Entries of the races with this race code (LiberCode + "mmdd"), by LoftNo and RRegNumber.
 QList<SmsEntryRow> smsEntries(TdmLCXS& dm, const QString& raceCode);
 
-struct SmsLoftRow {
-    QString loftNo, loftName, phoneNo, loftLon, loftLat;
-};
-QList<SmsLoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode);
+// The lofts with entries in those races (number, name, phone and coordinates filled in).
+QList<LoftRow> smsLofts(TdmLCXS& dm, const QString& raceCode);
 
 } // namespace clockq

@@ -12,9 +12,16 @@ QList<DemoPigeon> demoPigeons(TdmLCXS& dm)
     QSqlQuery q = DataSql::exec(dm, "SELECT p.PRingNo, p.UID, p.E_Ring, p.RandomCode, p.LoftNo, l.LoftName FROM LCX_PigData p "
                           "LEFT JOIN LCX_LoftData l ON l.LoftNo = p.LoftNo ORDER BY p.LoftNo, p.PRingNo");
     QList<DemoPigeon> out;
-    while (q.next())
-        out << DemoPigeon{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-                          q.value(4).toString(), q.value(5).toString()};
+    while (q.next()) {
+        DemoPigeon p;
+        p.pRingNo = q.value(0).toString();
+        p.uid = q.value(1).toString();
+        p.eRing = q.value(2).toString();
+        p.randomCode = q.value(3).toInt();
+        p.loftNo = q.value(4).toString();
+        p.loftName = q.value(5).toString();
+        out << p;
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pigeon_table.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,10 +11,10 @@ class TdmLCXS;
 // Statements of the demo devices' control window.
 namespace demoq {
 
-struct DemoPigeon {
-    QString pRingNo, uid, eRing;
-    int randomCode = 0;
-    QString loftNo, loftName;
+// A pigeon of the register (ring number, chip, secret code and loft filled in) with its
+// loft's name.
+struct DemoPigeon : PigeonRow {
+    QString loftName;
 };
 // Every pigeon of the register, by loft and ring number, with its loft's name.
 QList<DemoPigeon> demoPigeons(TdmLCXS& dm);

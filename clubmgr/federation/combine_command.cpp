@@ -1,13 +1,13 @@
 #include "combine_command.h"
 
-#include "command_line.h"
 #include "combine_workflow.h"
 #include "combined_export.h"
+#include "command_line.h"
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "publish_lock.h"
-#include "report_format.h"
 #include "race_table.h"
+#include "report_format.h"
 #include "site_publish.h"
 #include "web_command.h"
 

@@ -4,8 +4,8 @@
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "race_lock.h"
-#include "report_format.h"
 #include "race_table.h"
+#include "report_format.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -3,8 +3,8 @@
 
 #include "clock_discovery.h"
 #include "dm_lcxs.h"
-#include "loft_clocks.h"
 #include "loft_clock_table.h"
+#include "loft_clocks.h"
 #include "prompter.h"
 
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "loft_clocks.h"
 
-#include "loft_table.h"
 #include "loft_clock_table.h"
+#include "loft_table.h"
 
 namespace members {
 

@@ -2,8 +2,8 @@
 // The loft entry form of the Member page (pnlNewMember): a new loft or an existing one.
 
 #include "loft_register.h"
-#include "member_page_context.h"
 #include "loft_table.h"
+#include "member_page_context.h"
 
 #include <QWidget>
 

@@ -2,12 +2,12 @@
 
 #include "dm_lcxs.h"
 #include "loft_register.h"
-#include "member_printouts.h"
 #include "loft_table.h"
-#include "pigeon_table.h"
-#include "pigeon_codes.h"
-#include "prompter.h"
+#include "member_printouts.h"
 #include "member_report_inputs.h"
+#include "pigeon_codes.h"
+#include "pigeon_table.h"
+#include "prompter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

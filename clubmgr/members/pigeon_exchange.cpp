@@ -2,8 +2,8 @@
 
 #include "batch_write.h"
 #include "club_schema.h"
-#include "pigeon_table.h"
 #include "pigeon_codes.h"
+#include "pigeon_table.h"
 #include "ring_number.h"
 #include "xlsx_reader.h"
 #include "xlsx_writer.h"

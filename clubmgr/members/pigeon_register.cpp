@@ -1,8 +1,8 @@
 #include "pigeon_register.h"
 
 #include "batch_write.h"
-#include "pigeon_table.h"
 #include "feather_colour_table.h"
+#include "pigeon_table.h"
 
 namespace members {
 

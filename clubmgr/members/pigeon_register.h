@@ -1,8 +1,8 @@
 #pragma once
 // Saving and deleting pigeons of the ring panel, and the feather colour table.
 
-#include "pigeon_table.h"
 #include "pigeon_codes.h"
+#include "pigeon_table.h"
 #include "ring_number.h"
 
 #include <QDateTime>

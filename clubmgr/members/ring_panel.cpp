@@ -2,11 +2,11 @@
 #include "column_limits.h"
 
 #include "dm_lcxs.h"
-#include "pigeon_table.h"
 #include "feather_colour_table.h"
 #include "member_report_inputs.h"
 #include "pigeon_exchange.h"
 #include "pigeon_register.h"
+#include "pigeon_table.h"
 #include "prompter.h"
 #include "upper_case.h"
 

@@ -4,8 +4,8 @@
 
 #include "member_grid.h"
 #include "member_page_context.h"
-#include "pigeon_table.h"
 #include "pigeon_codes.h"
+#include "pigeon_table.h"
 
 #include <QWidget>
 

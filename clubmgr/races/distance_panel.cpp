@@ -1,6 +1,8 @@
 #include "distance_panel.h"
 #include "club_schema.h"
 
+#include "club_queries.h"
+#include "distance_table.h"
 #include "distance_update.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
@@ -8,8 +10,6 @@
 #include "prompter.h"
 #include "race_queries.h"
 #include "report_sources.h"
-#include "distance_table.h"
-#include "club_queries.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

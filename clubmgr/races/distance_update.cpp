@@ -1,14 +1,14 @@
 #include "distance_update.h"
 
 #include "club_options.h"
+#include "club_queries.h"
 #include "db_transaction.h"
+#include "distance_table.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "loft_table.h"
 #include "race_queries.h"
 #include "race_table.h"
-#include "loft_table.h"
-#include "distance_table.h"
-#include "club_queries.h"
 
 using namespace raceq;
 

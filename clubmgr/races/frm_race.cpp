@@ -4,19 +4,19 @@
 #include "club_queries.h"
 #include "distance_panel.h"
 #include "dm_lcxs.h"
+#include "flight_math.h"
 #include "other_clock_panel.h"
 #include "prompter.h"
 #include "publish_action.h"
 #include "race_editing.h"
 #include "race_printouts.h"
 #include "race_queries.h"
+#include "race_table.h"
 #include "report_sources.h"
 #include "result_panel.h"
+#include "site_table.h"
 #include "status_panel.h"
 #include "sun_table_dialog.h"
-#include "flight_math.h"
-#include "race_table.h"
-#include "site_table.h"
 
 #include <QRegularExpressionValidator>
 #include <QAction>

@@ -2,12 +2,12 @@
 
 #include "clock_time_table.h"
 #include "db_transaction.h"
+#include "distance_table.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
 #include "race_queries.h"
 #include "race_result.h"
 #include "race_table.h"
-#include "distance_table.h"
 
 using namespace raceq;
 

@@ -4,11 +4,11 @@
 
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "loft_table.h"
 #include "other_clock_entry.h"
+#include "pigeon_table.h"
 #include "prompter.h"
 #include "race_queries.h"
-#include "loft_table.h"
-#include "pigeon_table.h"
 
 #include <QComboBox>
 #include <QDateEdit>

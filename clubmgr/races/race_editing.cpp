@@ -1,15 +1,15 @@
 #include "race_editing.h"
 
+#include "club_queries.h"
 #include "db_transaction.h"
+#include "distance_table.h"
 #include "dm_lcxs.h"
-#include "race_entry_audit.h"
 #include "flight_math.h"
+#include "race_entry_audit.h"
 #include "race_queries.h"
 #include "race_table.h"
-#include "sunset_sunrise_table.h"
 #include "site_table.h"
-#include "distance_table.h"
-#include "club_queries.h"
+#include "sunset_sunrise_table.h"
 
 using namespace raceq;
 

@@ -1,5 +1,6 @@
 #include "result_panel.h"
 
+#include "club_queries.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
 #include "prompter.h"
@@ -7,7 +8,6 @@
 #include "race_printouts.h"
 #include "report_sources.h"
 #include "result_export.h"
-#include "club_queries.h"
 
 using namespace raceq;
 

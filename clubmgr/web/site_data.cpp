@@ -1,10 +1,10 @@
 #include "site_data.h"
 
 #include "club_queries.h"
-#include "race_queries.h"
-#include "web_text.h"
-#include "race_table.h"
 #include "distance_table.h"
+#include "race_queries.h"
+#include "race_table.h"
+#include "web_text.h"
 
 #include <QSet>
 

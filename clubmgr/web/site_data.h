@@ -3,8 +3,8 @@
 // race the ranked result (the Races page's own LoadRaceResult), the statistics per member
 // and the members' distances. Widget-free; used by the publisher and the live server.
 
-#include "race_result.h"
 #include "distance_table.h"
+#include "race_result.h"
 #include "web_queries.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "site_pages.h"
 
-#include "flight_math.h"
-#include "web_text.h"
 #include "distance_table.h"
+#include "flight_math.h"
 #include "race_queries.h"
+#include "web_text.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // What the clock pages do when the clock misbehaves: the described message, nothing
 // half-written, no wait beyond the link time-outs, and a window that still works.
 
-#include "race_night.h"
 #include "race_locks.h"
+#include "race_night.h"
 #include "raw_sql.h"
 
 #include <QTimer>

@@ -3,12 +3,12 @@
 #include "race_night.h"
 
 #include "clock_values.h"
+#include "device_modules.h"
 #include "marking_page.h"
 #include "matching_page.h"
-#include "device_modules.h"
+#include "raw_sql.h"
 #include "reader_session.h"
 #include "sms_page.h"
-#include "raw_sql.h"
 
 #include <QApplication>
 #include <QHeaderView>

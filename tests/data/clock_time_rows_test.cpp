@@ -1,6 +1,6 @@
 // The race's clock-time rows: a read-out writes the row of the loft being read only.
-#include "clockop_queries.h"
 #include "clock_time_table.h"
+#include "clockop_queries.h"
 #include "engine_param.h"
 #include "race_queries.h"
 

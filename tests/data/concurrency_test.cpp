@@ -1,6 +1,6 @@
 #include "dm_lcxs.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <gtest/gtest.h>
 

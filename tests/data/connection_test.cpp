@@ -1,7 +1,7 @@
 #include "club_create.h"
 #include "db_transaction.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <QCoreApplication>
 #include <QDir>

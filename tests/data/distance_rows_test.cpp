@@ -1,8 +1,8 @@
 // One loft-distance row per site and loft: the unique key, the writers that add or update,
 // and the repair of an older club file that holds a pair twice.
 #include "club_schema.h"
-#include "engine_param.h"
 #include "distance_table.h"
+#include "engine_param.h"
 #include "race_queries.h"
 #include "raw_sql.h"
 

@@ -1,7 +1,7 @@
 #include "db_backup.h"
+#include "raw_sql.h"
 #include "table_copy.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <algorithm>
 

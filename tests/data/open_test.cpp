@@ -1,7 +1,7 @@
 #include "db_backup.h"
 #include "dm_lcxs.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <QFile>
 #include <QFileInfo>

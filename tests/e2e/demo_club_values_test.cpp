@@ -6,8 +6,8 @@
 #include "demo_evening.h"
 
 #include "flight_math.h"
-#include "ring_number.h"
 #include "raw_sql.h"
+#include "ring_number.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -3,16 +3,16 @@
 // the main window with the program's own pages, and the demo devices with their control
 // window, all offscreen.
 
+#include "clockop_window.h"
 #include "club_context.h"
 #include "club_ini.h"
 #include "club_pages.h"
-#include "clockop_window.h"
 #include "demo_devices.h"
 #include "dm_lcxs.h"
 #include "menu_window.h"
+#include "raw_sql.h"
 #include "report_form.h"
 #include "scripted_prompter.h"
-#include "raw_sql.h"
 
 #include <QAbstractButton>
 #include <QApplication>

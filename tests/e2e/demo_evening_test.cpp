@@ -10,9 +10,9 @@
 #include "load_pages.h"
 #include "marking_page.h"
 #include "matching_page.h"
+#include "raw_sql.h"
 #include "result_panel.h"
 #include "upload_page.h"
-#include "raw_sql.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -8,9 +8,9 @@
 #include "load_pages.h"
 #include "marking_page.h"
 #include "matching_page.h"
+#include "raw_sql.h"
 #include "sms_page.h"
 #include "upload_page.h"
-#include "raw_sql.h"
 
 #include <QLabel>
 

@@ -6,9 +6,9 @@
 #include "db_error.h"
 #include "dm_lcxs.h"
 #include "federation_schema.h"
+#include "raw_sql.h"
 #include "temp_club.h"
 #include "xlsx_reader.h"
-#include "raw_sql.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,10 +4,10 @@
 #include "distance_update.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "raw_sql.h"
 #include "scripted_prompter.h"
 #include "setup_logic.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 

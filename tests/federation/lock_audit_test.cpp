@@ -1,8 +1,8 @@
 // Locked results and the audit trail, on SQLite and PostgreSQL: every writer of race
 // entries refuses a locked race and changes nothing; each change leaves its audit row in
 // its own transaction, and no row when that transaction rolls back.
-#include "club_options.h"
 #include "clockop_queries.h"
+#include "club_options.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "race_audit.h"
@@ -11,8 +11,8 @@
 #include "race_lock.h"
 #include "race_queries.h"
 #include "race_result.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <gtest/gtest.h>
 

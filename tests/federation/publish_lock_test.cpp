@@ -11,9 +11,9 @@
 #include "race_entry_audit.h"
 #include "race_lock.h"
 #include "race_locks.h"
+#include "raw_sql.h"
 #include "site_publish.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>

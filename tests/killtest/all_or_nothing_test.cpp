@@ -9,11 +9,11 @@
 #include "other_clock_entry.h"
 #include "race_editing.h"
 #include "race_result.h"
+#include "raw_sql.h"
 #include "setup_logic.h"
 #include "sun_table.h"
 #include "table_states.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <gtest/gtest.h>
 

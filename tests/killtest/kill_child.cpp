@@ -8,8 +8,8 @@
 // When SQLite starts committing a transaction (sqlite3_commit_hook, inside COMMIT) the child
 // writes "C" on its standard output, and "W" once the commit is in the write-ahead log
 // (sqlite3_wal_hook), so the test can time kills within the commit.
-#include "clock_readout.h"
 #include "clock_device.h"
+#include "clock_readout.h"
 #include "clockop_shared.h"
 #include "club_folder.h"
 #include "db_backup.h"

@@ -12,8 +12,8 @@
 // KILLTEST_KILLS (kills per path, default 3) and KILLTEST_ROWS (size of the club, default
 // 2,000 pigeons) set the length; scripts/kill-test.sh runs the long version.
 #include "dm_lcxs.h"
-#include "table_states.h"
 #include "raw_sql.h"
+#include "table_states.h"
 
 #include <QDir>
 #include <QElapsedTimer>

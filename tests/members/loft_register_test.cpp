@@ -1,9 +1,9 @@
+#include "loft_clock_table.h"
 #include "loft_clocks.h"
 #include "loft_register.h"
-#include "member_club.h"
 #include "loft_table.h"
+#include "member_club.h"
 #include "pigeon_table.h"
-#include "loft_clock_table.h"
 #include "raw_sql.h"
 
 using namespace members;

@@ -3,8 +3,8 @@
 // folder, and PostgreSQL when CLUB_TEST_PG names a server (else those cases are skipped).
 
 #include "dm_lcxs.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "club_ini.h"
 #include "member_grid.h"
 #include "member_page.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // export, and sheets made by openpyxl (tests/xlsx/fixtures).
 #include "member_club.h"
 #include "pigeon_exchange.h"
+#include "raw_sql.h"
 #include "xlsx_reader.h"
 #include "xlsx_writer.h"
-#include "raw_sql.h"
 
 #include <QFile>
 

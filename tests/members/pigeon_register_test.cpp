@@ -1,7 +1,7 @@
-#include "member_club.h"
-#include "pigeon_table.h"
 #include "feather_colour_table.h"
+#include "member_club.h"
 #include "pigeon_register.h"
+#include "pigeon_table.h"
 #include "raw_sql.h"
 
 using namespace members;

@@ -3,8 +3,8 @@
 #include "member_page_fixture.h"
 
 #include "member_printouts.h"
-#include "ring_panel.h"
 #include "raw_sql.h"
+#include "ring_panel.h"
 
 class RingPanelTest : public MemberPageTest {
 protected:

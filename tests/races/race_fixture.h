@@ -3,8 +3,8 @@
 // PostgreSQL, with shorthands that insert rows directly.
 
 #include "dm_lcxs.h"
-#include "temp_club.h"
 #include "raw_sql.h"
+#include "temp_club.h"
 
 #include <gtest/gtest.h>
 

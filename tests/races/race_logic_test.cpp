@@ -1,17 +1,17 @@
 // The Races page's work on a real SQLite club file: saving and deleting races, distances,
 // results with positions, recalculation, other clocks and the sun table.
-#include "distance_update.h"
 #include "clock_time_table.h"
+#include "distance_table.h"
+#include "distance_update.h"
 #include "other_clock_entry.h"
 #include "race_editing.h"
 #include "race_fixture.h"
 #include "race_queries.h"
 #include "race_result.h"
-#include "sun_table.h"
 #include "race_table.h"
-#include "sunset_sunrise_table.h"
-#include "distance_table.h"
 #include "raw_sql.h"
+#include "sun_table.h"
+#include "sunset_sunrise_table.h"
 
 using namespace raceq;
 

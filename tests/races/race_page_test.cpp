@@ -3,18 +3,18 @@
 #include "club_options.h"
 #include "demo_club.h"
 #include "distance_panel.h"
+#include "distance_table.h"
 #include "frm_race.h"
 #include "other_clock_panel.h"
 #include "race_locks.h"
 #include "race_printouts.h"
 #include "race_queries.h"
+#include "race_table.h"
+#include "raw_sql.h"
 #include "result_panel.h"
 #include "status_panel.h"
 #include "sun_table_dialog.h"
 #include "temp_club.h"
-#include "race_table.h"
-#include "distance_table.h"
-#include "raw_sql.h"
 
 #include <QAction>
 #include <QApplication>

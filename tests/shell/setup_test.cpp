@@ -1,8 +1,8 @@
 #include "club_queries.h"
 #include "db_backup.h"
+#include "raw_sql.h"
 #include "setup_page.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <QComboBox>
 #include <QDir>

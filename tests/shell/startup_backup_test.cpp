@@ -1,8 +1,8 @@
 #include "atomic_file.h"
 #include "db_backup.h"
+#include "raw_sql.h"
 #include "startup_backup.h"
 #include "temp_club.h"
-#include "raw_sql.h"
 
 #include <QDir>
 #include <QFile>

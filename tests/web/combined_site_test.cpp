@@ -9,8 +9,8 @@
 #include "combined_result.h"
 #include "frm_race.h"
 #include "race_page_parts.h"
-#include "site_publish.h"
 #include "raw_sql.h"
+#include "site_publish.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -9,10 +9,10 @@
 #include "frm_race.h"
 #include "race_page_parts.h"
 #include "race_table.h"
+#include "raw_sql.h"
 #include "result_panel.h"
 #include "site_publish.h"
 #include "web_text.h"
-#include "raw_sql.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
