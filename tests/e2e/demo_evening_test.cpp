@@ -15,6 +15,7 @@
 #include "upload_page.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +37,17 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     ASSERT_NE(lofts, nullptr);
     EXPECT_EQ(lofts->model()->rowCount(), 12);
 
-    // ---- Races page: tonight's race from the demo site Orleans, liberated two hours ago.
-    const QDateTime liberation = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    // ---- Races page: tonight's race from the demo site Orleans, liberated two hours ago,
+    // or at midnight when that was yesterday: the birds arrive on the day they were
+    // liberated (an arrival on the next day counts only its daylight, by the race's sun
+    // table, and one before sunrise flies 0 s). In the first seconds of the day the
+    // arrivals wait for a flight of whole seconds.
+    QDateTime liberation = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    if (liberation.date() != QDate::currentDate()) {
+        if (QTime::currentTime() < QTime(0, 0, 5))
+            QTest::qWait(5000);
+        liberation = QDateTime(QDate::currentDate(), QTime(0, 0));
+    }
     auto *races = qobject_cast<TfrmRace *>(window->openPage(PageKind::Races));
     ASSERT_NE(races, nullptr);
     click(races, "btnAddNew");
