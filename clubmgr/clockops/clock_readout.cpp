@@ -4,6 +4,7 @@
 #include "clock_time_table.h"
 #include "clock_values.h"
 #include "clockop_queries.h"
+#include "race_entry_results.h"
 #include "db_transaction.h"
 #include "distance_table.h"
 #include "dm_lcxs.h"
@@ -56,7 +57,7 @@ ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
     recordRaceClockUpload(dm, v.CurLiberCode, v.CurLiberDate, v.CurLoftNo, read.deviceNo, read.t2Auth,
                                   read.t2Device);
     const clockq::ReadoutLookups known = clockq::readoutLookups(dm, v.CurLiberCode, v.CurLiberDate);
-    clockq::ResultWriter writer(dm, v.CurLiberCode, v.CurLiberDate);
+    entryq::ResultWriter writer(dm, v.CurLiberCode, v.CurLiberDate);
     for (const ArrivalEntry &e : read.table) {
         if (!e.filled)
             continue;
@@ -87,7 +88,7 @@ ReadOutWrite WriteReadOut(ClockOpShared &shared, const ReadOutcome &read)
             writer.reject(pRingNo, e.uidReal, e.realRandom);
             continue;
         }
-        clockq::ResultWrite r;
+        entryq::ResultWrite r;
         r.backTime = backTime;
         r.flyTime = club::SecondsToFlyTime(seconds);
         r.flySpeed = club::FlySpeed(distance, seconds);

@@ -2,6 +2,7 @@
 
 #include "clock_values.h"
 #include "clockop_queries.h"
+#include "race_entry_table.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "pigeon_table.h"
@@ -156,7 +157,7 @@ void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(R
                 return reader.finishRing(false, 0, [done, out](bool) { done(out); });
             try {
                 DbTransaction transaction(*shared.context.dm);
-                clockq::markEntry(*shared.context.dm, v.CurClubID, v.CurLiberCode, v.CurLiberDate, v.CurPRingNo,
+                entryq::markEntry(*shared.context.dm, v.CurClubID, v.CurLiberCode, v.CurLiberDate, v.CurPRingNo,
                                   v.MarkCode, QDateTime::currentDateTime());
                 transaction.commit();
             } catch (const std::exception &) {

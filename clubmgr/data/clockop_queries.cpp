@@ -1,11 +1,8 @@
 #include "clockop_queries.h"
 
 #include "data_sql.h"
-#include "db_transaction.h"
 #include "dm_lcxs.h"
-#include "race_entry_audit.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -43,12 +40,6 @@ PigeonListRow readPigeon(const QSqlQuery& q)
     r.comment = str(q, "Comment");
     return r;
 }
-
-// One pigeon's entry in a race. The ring number is the selective part: "LiberCode || ''"
-// keeps SQLite from preferring the (LiberCode, LiberDate, ...) index, which would read
-// every entry of the race for each pigeon.
-const char* kEntryWhere = "PRingNo = ? AND LiberCode || '' = ? AND LiberDate >= ? AND LiberDate < ?";
-
 
 } // namespace
 
@@ -141,91 +132,12 @@ std::optional<PigeonListRow> pigeonByUid(TdmLCXS& dm, const QString& uid)
     return readPigeon(q);
 }
 
-void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate,
-               const QString& pRingNo, int randomCode, const QDateTime& markedTime)
-{
-    // Update or insert in one transaction, so two seats never both insert.
-    DbTransaction tx(dm);
-    const int changed = DataSql::execute(dm, "UPDATE LCX_PigRaceData SET RandomCode = ?, MarkedTime = ? "
-                                   "WHERE " + QString(kEntryWhere),
-                                   {randomCode, markedTime, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
-    if (changed == 0)
-        DataSql::exec(dm, "INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, RandomCode, MarkedTime) "
-                "VALUES (?, ?, ?, ?, ?, ?)",
-                {clubId, liberCode, liberDate, pRingNo, randomCode, markedTime});
-    tx.commit();
-}
-
 void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& liberCode,
                            const QDate& liberDate, const QString& loftNo)
 {
     DataSql::exec(dm, "UPDATE LCX_PigRaceData SET ClockID = ? WHERE LiberCode = ? AND " + dm.sqlDateOf("LiberDate")
                 + " = ? AND PRingNo IN (SELECT PRingNo FROM LCX_PigData WHERE LoftNo = ?)",
             {clockId, liberCode, liberDate, loftNo});
-}
-
-int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo)
-{
-    return DataSql::scalar(dm, QString("SELECT COUNT(*) FROM LCX_PigRaceData WHERE %1").arg(kEntryWhere),
-                     {pRingNo, liberCode, liberDate, liberDate.addDays(1)})
-        .toInt();
-}
-
-namespace {
-
-QString auditText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-// Refuses while the race is locked and writes the audit row of a read-out's change to one
-// entry; the caller's statement follows in the same transaction.
-void auditReadout(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
-                  const QStringList& fields, const QStringList& newValues)
-{
-    entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    QSqlQuery q = DataSql::exec(dm, QString("SELECT %1 FROM LCX_PigRaceData WHERE %2").arg(fields.join(", "), kEntryWhere),
-                          {pRingNo, liberCode, liberDate, liberDate.addDays(1)});
-    if (!q.next())
-        return;   // no entry: the update changes nothing
-    QList<entryaudit::FieldChange> changes;
-    for (int i = 0; i < fields.size(); ++i) {
-        QString before = auditText(q.value(i));
-        if (fields[i] == "FlySpeed" && !before.isEmpty())
-            before = QString::number(q.value(i).toDouble(), 'f', 3);
-        changes.append({fields[i], before, newValues[i]});
-    }
-    q.finish();
-    entryaudit::record(dm, liberCode, liberDate, entryaudit::kReadout, pRingNo, changes);
-}
-
-const QStringList kResultFields{"BackTime", "FlyTime", "FlySpeed", "Dist", "ClockID", "TimeVari"};
-QStringList resultTexts(const ResultWrite& r)
-{
-    return {r.backTime, r.flyTime, QString::number(r.flySpeed, 'f', 3), QString::number(r.dist), r.clockId,
-            QString::number(r.timeVari)};
-}
-const QStringList kRejectFields{"UID_Real", "RealRandom"};
-
-} // namespace
-
-void writeResult(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
-                 const ResultWrite& r)
-{
-    DbTransaction tx(dm);
-    auditReadout(dm, liberCode, liberDate, pRingNo, kResultFields, resultTexts(r));
-    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
-            "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere),
-            {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom, pRingNo,
-             liberCode, liberDate, liberDate.addDays(1)});
-    tx.commit();
-}
-
-void writeRejected(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
-                   const QString& uidReal, const QString& realRandom)
-{
-    DbTransaction tx(dm);
-    auditReadout(dm, liberCode, liberDate, pRingNo, kRejectFields, {uidReal, realRandom});
-    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere),
-            {uidReal, realRandom, pRingNo, liberCode, liberDate, liberDate.addDays(1)});
-    tx.commit();
 }
 
 ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
@@ -246,54 +158,6 @@ ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate
     while (entries.next())
         out.entriesOfPigeon.insert(entries.value(0).toString(), entries.value(1).toInt());
     return out;
-}
-
-struct ResultWriter::Statements {
-    QSqlQuery write, reject;
-};
-
-namespace {
-void prepareOrThrow(QSqlQuery& q, const QString& sql)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-}
-void execOrThrow(QSqlQuery& q, const QVariantList& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, toDbValue(params[i]));
-    if (!q.exec())
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
-}
-} // namespace
-
-ResultWriter::ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
-    : dm_(dm), liberCode_(liberCode), liberDate_(liberDate),
-      st_(new Statements{QSqlQuery(DataSql::database(dm)), QSqlQuery(DataSql::database(dm))})
-{
-    // An arrival read from the clock replaces one typed in for another clock, with its deviation.
-    prepareOrThrow(st_->write, "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, ClockID = ?, "
-                               "UID_Real = ?, TimeVari = ?, RealRandom = ?, OtherVari = NULL WHERE " + QString(kEntryWhere));
-    prepareOrThrow(st_->reject, "UPDATE LCX_PigRaceData SET UID_Real = ?, RealRandom = ? WHERE " + QString(kEntryWhere));
-}
-
-ResultWriter::~ResultWriter() = default;
-
-void ResultWriter::write(const QString& pRingNo, const ResultWrite& r)
-{
-    DbTransaction tx(dm_);
-    auditReadout(dm_, liberCode_, liberDate_, pRingNo, kResultFields, resultTexts(r));
-    execOrThrow(st_->write, {r.backTime, r.flyTime, r.flySpeed, r.dist, r.clockId, r.uidReal, r.timeVari, r.realRandom,
-                             pRingNo, liberCode_, liberDate_, liberDate_.addDays(1)});
-    tx.commit();
-}
-
-void ResultWriter::reject(const QString& pRingNo, const QString& uidReal, const QString& realRandom)
-{
-    DbTransaction tx(dm_);
-    auditReadout(dm_, liberCode_, liberDate_, pRingNo, kRejectFields, {uidReal, realRandom});
-    execOrThrow(st_->reject, {uidReal, realRandom, pRingNo, liberCode_, liberDate_, liberDate_.addDays(1)});
-    tx.commit();
 }
 
 namespace {

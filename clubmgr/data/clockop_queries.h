@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <memory>
 #include "loft_table.h"
 #include "pigeon_table.h"
 
@@ -19,10 +18,12 @@
 
 class TdmLCXS;
 
-// Statements of the clock-operation window over several tables: ring matching, marking,
-// loading a race into a clock, reading results back and the SMS download. A race is always
-// selected by its liberation code together with the calendar date of its liberation. Rows
-// of one table come from its table module (race_table.h, loft_table.h, pigeon_table.h, ...).
+// Statements of the clock-operation window over several tables: ring matching, the marking
+// list, loading a race into a clock, reading results back and the SMS download. A race is
+// always selected by its liberation code together with the calendar date of its liberation.
+// Rows of one table come from its table module (race_table.h, loft_table.h, pigeon_table.h,
+// ...); what marking and a read-out write into the entries is in race_entry_table.h and
+// race_entry_results.h.
 
 namespace clockq {
 
@@ -53,30 +54,12 @@ QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QSt
 
 std::optional<PigeonListRow> pigeonByUid(TdmLCXS& dm, const QString& uid);
 
-// ---- Marking -----------------------------------------------------------------------------
-
-// Updates the entry's code and time, or adds the entry.
-void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate,
-               const QString& pRingNo, int randomCode, const QDateTime& markedTime);
-
 // ---- Loading a clock ---------------------------------------------------------------------
 
 void setClockOfLoftEntries(TdmLCXS& dm, const QString& clockId, const QString& liberCode,
                            const QDate& liberDate, const QString& loftNo);
 // ---- Reading results ---------------------------------------------------------------------
 
-int entryCount(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo);
-
-struct ResultWrite {
-    QString backTime, flyTime, clockId, uidReal, realRandom;
-    double flySpeed = 0.0;
-    int dist = 0;
-    int timeVari = 0;
-};
-void writeResult(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
-                 const ResultWrite& r);
-void writeRejected(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& pRingNo,
-                   const QString& uidReal, const QString& realRandom);
 // What writing one clock's results looks up for every arrival, read once per clock.
 struct ReadoutLookups {
     QHash<QString, QString> pRingNoByERing; // E_Ring -> PRingNo (the first pigeon with it)
@@ -84,26 +67,6 @@ struct ReadoutLookups {
     QSet<QString> knownUids;                // every UID of the register
 };
 ReadoutLookups readoutLookups(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
-
-// The two statements of the result writing, prepared once for a whole clock. Like
-// writeResult and writeRejected, each write refuses while the race is locked
-// (entryaudit::RaceLockedError) and leaves its audit row in the same transaction.
-class ResultWriter {
-public:
-    ResultWriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
-    ~ResultWriter();
-    ResultWriter(const ResultWriter&) = delete;
-    ResultWriter& operator=(const ResultWriter&) = delete;
-    void write(const QString& pRingNo, const ResultWrite& r);
-    void reject(const QString& pRingNo, const QString& uidReal, const QString& realRandom);
-
-private:
-    struct Statements;
-    TdmLCXS& dm_;
-    QString liberCode_;
-    QDate liberDate_;
-    std::unique_ptr<Statements> st_;
-};
 
 // The race's result list: entries with a BackTime, fastest first (then BackTime).
 struct ResultRow {

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class TdmLCXS;
 
-// Statements on the race entries (LCX_PigRaceData) as a whole. What the pages read and write
-// of single entries, joined with the register, is in race_queries.h and clockop_queries.h.
+// Statements on the race entries (LCX_PigRaceData). What the pages read of the entries joined
+// with the register is in race_queries.h and clockop_queries.h; what a clock's read-out writes
+// is in race_entry_results.h. A race is found by its LiberCode and the calendar date of its
+// LiberDate. Every write to an entry's result refuses while the race is locked
+// (entryaudit::RaceLockedError) and leaves its audit row in the same transaction.
+
+// ---- The table as a whole ------------------------------------------------------------------
 
 // The number of entries of every race.
 int countRaceEntries(TdmLCXS& dm);
@@ -16,3 +25,46 @@ void copyRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& from, c
 // Forgets the arrivals of the race (BackTime and RealRandom emptied), so its clocks can be
 // read again from the start.
 void clearRaceArrivals(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
+
+namespace entryq {
+
+// Deletes the race's entries (with one audit row); the number deleted.
+int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
+
+// ---- Single entries --------------------------------------------------------------------------
+
+// Updates the entry's code and time, or adds the entry.
+void markEntry(TdmLCXS& dm, const QString& clubId, const QString& liberCode, const QDate& liberDate,
+               const QString& pRingNo, int randomCode, const QDateTime& markedTime);
+
+// BackTime of the pigeon's entry; nullopt without entry, empty text without arrival.
+std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
+                                     const QString& pRingNo);
+
+// An arrival typed in for another clock.
+struct EntryArrival {
+    QString clubId;
+    QString backTime;
+    QString flyTime;
+    double flySpeed = 0;
+    int dist = 0;
+    long long deviation = 0;   // kept in OtherVari, applied again by a recalculation
+};
+// The pigeon's entry as a page read it (entryBackTime): its BackTime, nullopt without entry.
+struct ArrivalAsRead {
+    std::optional<QString> backTime;
+};
+// Writes the arrival into the pigeon's entry, adding the entry when there is none. With
+// asRead only while the entry is still as read: false, with nothing written, when another
+// seat added, changed or deleted it since.
+bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
+                       const QString& pRingNo, const EntryArrival& arrival,
+                       const std::optional<ArrivalAsRead>& asRead = std::nullopt);
+
+// Writes FlyTime, FlySpeed and Dist of one entry (a recalculation), found by its key with the
+// LiberDate exactly as stored (raceq::ResultEntry::storedLiberDate), so the whole key index
+// serves every update.
+void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
+                       const QString& pRingNo, const QString& flyTime, double flySpeed, int dist);
+
+}  // namespace entryq

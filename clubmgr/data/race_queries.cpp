@@ -1,10 +1,8 @@
 #include "race_queries.h"
 
 #include "data_sql.h"
-#include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "loft_table.h"
-#include "race_entry_audit.h"
 
 #include <QHash>
 
@@ -24,45 +22,11 @@ QVariant nullableInt(const QVariant& v) {
     return QVariant(v.toInt());
 }
 
-// The result fields of an entry as the audit trail shows them.
-struct ResultTexts {
-    QVariant backTime, flyTime, flySpeed, dist;
-
-    static QString text(const QVariant& v, bool speed) {
-        if (v.isNull() || v.toString().isEmpty()) return {};
-        return speed ? QString::number(v.toDouble(), 'f', 3) : v.toString();
-    }
-    QList<entryaudit::FieldChange> changesTo(const ResultTexts& now, bool withBackTime) const {
-        QList<entryaudit::FieldChange> out;
-        if (withBackTime) out.append({"BackTime", text(backTime, false), text(now.backTime, false)});
-        out.append({"FlyTime", text(flyTime, false), text(now.flyTime, false)});
-        out.append({"FlySpeed", text(flySpeed, true), text(now.flySpeed, true)});
-        out.append({"Dist", text(dist, false), text(now.dist, false)});
-        return out;
-    }
-};
-
 QVariantList raceKey(const QString& liberCode, const QDate& day) {
     return {liberCode, day, day.addDays(1)};
 }
 
 }  // namespace
-
-int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
-    DbTransaction tx(dm);
-    entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    const int arrived = DataSql::scalar(dm, "SELECT COUNT(*) FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? "
-                                  "AND LiberDate < ? AND BackTime IS NOT NULL AND BackTime <> ''",
-                                  raceKey(liberCode, liberDate)).toInt();
-    const int deleted = DataSql::execute(dm, 
-        "DELETE FROM LCX_PigRaceData WHERE LiberCode = ? AND LiberDate >= ? AND LiberDate < ?",
-        raceKey(liberCode, liberDate));
-    if (deleted > 0)
-        entryaudit::record(dm, liberCode, liberDate, entryaudit::kDeletion, {},
-                           {{"entries", QString("%1 (%2 arrived)").arg(deleted).arg(arrived), "0"}});
-    tx.commit();
-    return deleted;
-}
 
 // ---- Status -------------------------------------------------------------------------------
 
@@ -132,26 +96,6 @@ QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, c
     return rows;
 }
 
-void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
-                       const QString& pRingNo, const QString& flyTime, double flySpeed, int dist) {
-    const QDate day = dbDate(storedLiberDate);
-    DbTransaction tx(dm);
-    entryaudit::requireUnlocked(dm, liberCode, day);
-    QSqlQuery old = DataSql::exec(dm, "SELECT FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
-                            "LiberDate = ? AND PRingNo = ?",
-                            {liberCode, storedLiberDate, pRingNo});
-    const bool found = old.next();
-    const ResultTexts before = found ? ResultTexts{{}, old.value(0), old.value(1), old.value(2)} : ResultTexts{};
-    old.finish();
-    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE LiberCode = ? AND "
-            "LiberDate = ? AND PRingNo = ?",
-            {flyTime, flySpeed, dist, liberCode, storedLiberDate, pRingNo});
-    if (found)
-        entryaudit::record(dm, liberCode, day, entryaudit::kRecalculation, pRingNo,
-                           before.changesTo({{}, flyTime, flySpeed, dist}, false));
-    tx.commit();
-}
-
 // ---- Other clocks -------------------------------------------------------------------------
 
 QStringList selectRaceLoftNames(TdmLCXS& dm) {
@@ -170,55 +114,6 @@ QList<RingArrival> selectLoftArrivals(TdmLCXS& dm, const QString& loftNo, const 
     QList<RingArrival> rows;
     while (q.next()) rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
-}
-
-std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                     const QString& pRingNo) {
-    QSqlQuery q = DataSql::exec(dm, "SELECT BackTime FROM LCX_PigRaceData WHERE LiberCode = ? AND PRingNo = ? "
-                          "AND LiberDate >= ? AND LiberDate < ?",
-                          {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).toString();
-}
-
-bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                       const QString& pRingNo, const EntryArrival& a,
-                       const std::optional<ArrivalAsRead>& asRead) {
-    DbTransaction tx(dm);
-    entryaudit::requireUnlocked(dm, liberCode, liberDate);
-    QSqlQuery old = DataSql::exec(dm, "SELECT BackTime, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
-                            "PRingNo = ? AND LiberDate >= ? AND LiberDate < ?",
-                            {liberCode, pRingNo, liberDate, liberDate.addDays(1)});
-    const bool hadEntry = old.next();
-    const ResultTexts before = hadEntry ? ResultTexts{old.value(0), old.value(1), old.value(2), old.value(3)}
-                                        : ResultTexts{};
-    const std::optional<QString> storedBack =
-        hadEntry ? std::optional<QString>(old.value(0).toString()) : std::nullopt;
-    old.finish();
-    // Returning without commit leaves nothing written (and an enclosing save uncommitted).
-    if (asRead && storedBack != asRead->backTime) return false;
-    entryaudit::record(dm, liberCode, liberDate, entryaudit::kTyped, pRingNo,
-                       before.changesTo({a.backTime, a.flyTime, a.flySpeed, a.dist}, true));
-    QString update =
-        "UPDATE LCX_PigRaceData SET BackTime = ?, FlyTime = ?, FlySpeed = ?, Dist = ?, OtherVari = ? WHERE "
-        "LiberCode = ? AND PRingNo = ? AND LiberDate >= ? AND LiberDate < ?";
-    QVariantList params{a.backTime, a.flyTime, a.flySpeed, a.dist, a.deviation, liberCode, pRingNo, liberDate,
-                        liberDate.addDays(1)};
-    if (asRead && storedBack) {
-        // Checked again in the statement: on PostgreSQL another seat may have changed the
-        // entry between the read above and this update.
-        update += " AND COALESCE(BackTime, '') = ?";
-        params << (storedBack->isEmpty() ? QVariant(QStringLiteral("")) : QVariant(*storedBack));   // '', not NULL
-    }
-    const int changed = DataSql::execute(dm, update, params);
-    if (changed == 0 && asRead && hadEntry) return false;
-    if (changed == 0)
-        DataSql::exec(dm, "INSERT INTO LCX_PigRaceData (ClubID, LiberCode, LiberDate, PRingNo, BackTime, FlyTime, "
-                "FlySpeed, Dist, OtherVari) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {a.clubId, liberCode, liberDate, pRingNo, a.backTime, a.flyTime, a.flySpeed, a.dist,
-                 a.deviation});
-    tx.commit();
-    return true;
 }
 
 }  // namespace raceq

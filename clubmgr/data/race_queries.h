@@ -13,13 +13,12 @@ class TdmLCXS;
 
 namespace raceq {
 
-// Statements of the Races page over a race's entries: race status, results, recalculation,
-// clock times and arrivals typed in for other clocks. The races, sites, distances, sun table,
-// lofts and pigeons themselves are read and written by their table modules (race_table.h,
-// site_table.h, distance_table.h, sunset_sunrise_table.h, loft_table.h, pigeon_table.h).
+// What the Races page reads over a race's entries joined with the register: race status,
+// results and the arrivals of a loft. The races, sites, distances, sun table, lofts, pigeons
+// and the entries themselves are read and written by their table modules (race_table.h,
+// site_table.h, distance_table.h, sunset_sunrise_table.h, loft_table.h, pigeon_table.h,
+// race_entry_table.h).
 // A race is found by its LiberCode and the calendar date of its LiberDate.
-
-int deleteRaceEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
 
 // ---- Race status ----------------------------------------------------------------------------
 
@@ -62,11 +61,6 @@ struct RaceCounts {
     int birdsSent = 0;
 };
 
-// Writes FlyTime, FlySpeed and Dist of one entry, found by its key with the LiberDate exactly
-// as stored (ResultEntry::storedLiberDate), so the whole key index serves every update.
-void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
-                       const QString& pRingNo, const QString& flyTime, double flySpeed, int dist);
-
 // ---- Other clocks ---------------------------------------------------------------------------
 
 // Every loft name once, in table order.
@@ -79,27 +73,4 @@ struct RingArrival {
 // Every pigeon of the loft by ring number, with its arrival in the race.
 QList<RingArrival> selectLoftArrivals(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,
                                       const QDate& liberDate);
-// BackTime of the pigeon's entry; nullopt without entry, empty text without arrival.
-std::optional<QString> entryBackTime(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                     const QString& pRingNo);
-
-struct EntryArrival {
-    QString clubId;
-    QString backTime;
-    QString flyTime;
-    double flySpeed = 0;
-    int dist = 0;
-    long long deviation = 0;   // kept in OtherVari, applied again by a recalculation
-};
-// The pigeon's entry as a page read it (entryBackTime): its BackTime, nullopt without entry.
-struct ArrivalAsRead {
-    std::optional<QString> backTime;
-};
-// Writes the arrival into the pigeon's entry, adding the entry when there is none. With
-// asRead only while the entry is still as read: false, with nothing written, when another
-// seat added, changed or deleted it since.
-bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                       const QString& pRingNo, const EntryArrival& arrival,
-                       const std::optional<ArrivalAsRead>& asRead = std::nullopt);
-
 }  // namespace raceq

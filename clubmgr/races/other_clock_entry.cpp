@@ -5,11 +5,13 @@
 #include "distance_table.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "race_entry_table.h"
 #include "race_queries.h"
 #include "race_result.h"
 #include "race_table.h"
 
 using namespace raceq;
+using namespace entryq;
 
 namespace club {
 

@@ -8,6 +8,7 @@
 #include "other_clock_entry.h"
 #include "pigeon_table.h"
 #include "prompter.h"
+#include "race_entry_table.h"
 #include "race_queries.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace raceq;
+using namespace entryq;
 
 namespace club {
 

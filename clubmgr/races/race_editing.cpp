@@ -6,12 +6,14 @@
 #include "dm_lcxs.h"
 #include "flight_math.h"
 #include "race_entry_audit.h"
+#include "race_entry_table.h"
 #include "race_queries.h"
 #include "race_table.h"
 #include "site_table.h"
 #include "sunset_sunrise_table.h"
 
 using namespace raceq;
+using namespace entryq;
 
 namespace club {
 

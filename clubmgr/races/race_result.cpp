@@ -3,11 +3,13 @@
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "race_entry_table.h"
 #include "sunset_sunrise_table.h"
 
 #include <QSet>
 
 using namespace raceq;
+using namespace entryq;
 
 namespace club {
 

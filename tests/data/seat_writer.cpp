@@ -8,12 +8,12 @@
 // or "refused KIND ROW", so the test can check that no applied edit was lost.
 //
 //   seat_writer UDLFILE SEAT COUNT [same]
-#include "clockop_queries.h"
+#include "race_entry_results.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
 #include "loft_table.h"
 #include "pigeon_table.h"
-#include "race_queries.h"
+#include "race_entry_table.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -49,10 +49,10 @@ bool editSameRow(TdmLCXS& dm, int kind, const QString& row, const QString& value
         return true;
     }
     default: {
-        const raceq::ArrivalAsRead asRead{raceq::entryBackTime(dm, "R1", QDate(2026, 5, 9), "P" + row)};
+        const entryq::ArrivalAsRead asRead{entryq::entryBackTime(dm, "R1", QDate(2026, 5, 9), "P" + row)};
         read = asRead.backTime.value_or(QString());
         DbTransaction tx(dm);
-        if (!raceq::writeEntryArrival(dm, "R1", QDate(2026, 5, 9), "P" + row, {"C01", value, "1:0:0", 1000, 60000},
+        if (!entryq::writeEntryArrival(dm, "R1", QDate(2026, 5, 9), "P" + row, {"C01", value, "1:0:0", 1000, 60000},
                                       asRead))
             return false;
         tx.commit();
@@ -121,10 +121,10 @@ int main(int argc, char** argv)
                 updatePigeonDetails(dm, "P" + row, {"C", "BB", value, ""}, std::nullopt, now);
                 break;
             default: {
-                clockq::ResultWrite r;
+                entryq::ResultWrite r;
                 r.flyTime = value;
                 r.backTime = now.toString("yyyy/MM/dd HH:mm:ss.zzz");
-                clockq::writeResult(dm, "R1", QDate(2026, 5, 9), "P" + row, r);
+                entryq::writeResult(dm, "R1", QDate(2026, 5, 9), "P" + row, r);
                 break;
             }
             }

@@ -1,7 +1,7 @@
 #include "engine_param.h"
 #include "loft_table.h"
 #include "pigeon_table.h"
-#include "race_queries.h"
+#include "race_entry_table.h"
 #include "raw_sql.h"
 
 
@@ -122,12 +122,12 @@ TEST_P(StaleEdit, TypedArrival)
                 row.insert("BackTime", c.stored);   // an entry without arrival keeps it NULL
             dm().insertRow("LCX_PigRaceData", row);
         }
-        raceq::EntryArrival mine{"C01", "2026/05/09 11:00:00", "1:0:0", 1000, 60000};
-        const raceq::ArrivalAsRead read{raceq::entryBackTime(dm(), "R1", kDay, "BE-26-1")};
+        entryq::EntryArrival mine{"C01", "2026/05/09 11:00:00", "1:0:0", 1000, 60000};
+        const entryq::ArrivalAsRead read{entryq::entryBackTime(dm(), "R1", kDay, "BE-26-1")};
         if (*c.firstSeat) {
             ASSERT_EQ(RawSql::execute(dm(), c.firstSeat, {"BE-26-1"}), 1) << c.name;
         }
-        EXPECT_EQ(raceq::writeEntryArrival(dm(), "R1", kDay, "BE-26-1", mine, read), c.applied) << c.name;
+        EXPECT_EQ(entryq::writeEntryArrival(dm(), "R1", kDay, "BE-26-1", mine, read), c.applied) << c.name;
         EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_PigRaceData WHERE BackTime = '2026/05/09 11:00:00'", {}),
                   c.applied ? "1" : "0")
             << c.name;

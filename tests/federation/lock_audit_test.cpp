@@ -1,7 +1,7 @@
 // Locked results and the audit trail, on SQLite and PostgreSQL: every writer of race
 // entries refuses a locked race and changes nothing; each change leaves its audit row in
 // its own transaction, and no row when that transaction rolls back.
-#include "clockop_queries.h"
+#include "race_entry_results.h"
 #include "club_options.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
@@ -9,7 +9,7 @@
 #include "race_editing.h"
 #include "race_entry_audit.h"
 #include "race_lock.h"
-#include "race_queries.h"
+#include "race_entry_table.h"
 #include "race_result.h"
 #include "raw_sql.h"
 #include "temp_club.h"
@@ -36,23 +36,23 @@ const QList<Change>& changes() {
     static const QList<Change> list{
         {"read-out", "read-out",
          [](TdmLCXS& dm) {
-             clockq::writeResult(dm, "ORL1", kDay, kMarked,
+             entryq::writeResult(dm, "ORL1", kDay, kMarked,
                                  {"2026/06/13 12:30:00.000", "5:0:0", "CLK1", "", "", 1333.333, 400000, 0});
          }},
         {"read-out of a whole clock", "read-out",
          [](TdmLCXS& dm) {
-             clockq::ResultWriter w(dm, "ORL1", kDay);
+             entryq::ResultWriter w(dm, "ORL1", kDay);
              w.write(kMarked, {"2026/06/13 12:30:00.000", "5:0:0", "CLK1", "", "", 1333.333, 400000, 0});
          }},
         {"rejected ring of a read-out", "read-out",
-         [](TdmLCXS& dm) { clockq::writeRejected(dm, "ORL1", kDay, kMarked, "E00400AA", "7F"); }},
+         [](TdmLCXS& dm) { entryq::writeRejected(dm, "ORL1", kDay, kMarked, "E00400AA", "7F"); }},
         {"typed result", "typed result",
          [](TdmLCXS& dm) {
-             raceq::writeEntryArrival(dm, "ORL1", kDay, kMarked, {"C01", "2026/06/13 12:30:00", "5:0:0", 1333.333, 400000});
+             entryq::writeEntryArrival(dm, "ORL1", kDay, kMarked, {"C01", "2026/06/13 12:30:00", "5:0:0", 1333.333, 400000});
          }},
         {"recalculation", "recalculation",
          [](TdmLCXS& dm) { RecalculateRace(dm, "ORL1", kDay, QDateTime(kDay, QTime(7, 0), Qt::UTC)); }},
-        {"deletion of the entries", "deletion", [](TdmLCXS& dm) { raceq::deleteRaceEntries(dm, "ORL1", kDay); }},
+        {"deletion of the entries", "deletion", [](TdmLCXS& dm) { entryq::deleteRaceEntries(dm, "ORL1", kDay); }},
         {"deletion of the race", "deletion", [](TdmLCXS& dm) { DeleteRace(dm, "C01", "ORL1", kDay); }},
     };
     return list;
@@ -146,7 +146,7 @@ TEST_P(LockAudit, EachChangeLeavesItsAuditRowAndNoneWhenItRollsBack) {
 }
 
 TEST_P(LockAudit, AuditRowsCarryOldAndNewValues) {
-    raceq::writeEntryArrival(*dm, "ORL1", kDay, kArrived, {"C01", "2026/06/13 12:30:00", "5:0:0", 1333.333, 400000});
+    entryq::writeEntryArrival(*dm, "ORL1", kDay, kArrived, {"C01", "2026/06/13 12:30:00", "5:0:0", 1333.333, 400000});
     RecalculateRace(*dm, "ORL1", kDay, QDateTime(kDay, QTime(7, 0), Qt::UTC));
     const QList<auditq::AuditRow> rows = trail();
     ASSERT_EQ(rows.size(), 2);

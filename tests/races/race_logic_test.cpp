@@ -6,6 +6,7 @@
 #include "other_clock_entry.h"
 #include "race_editing.h"
 #include "race_fixture.h"
+#include "race_entry_table.h"
 #include "race_queries.h"
 #include "race_result.h"
 #include "race_table.h"
@@ -14,6 +15,7 @@
 #include "sunset_sunrise_table.h"
 
 using namespace raceq;
+using namespace entryq;
 
 using namespace club;
 

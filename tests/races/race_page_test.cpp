@@ -8,6 +8,7 @@
 #include "other_clock_panel.h"
 #include "race_locks.h"
 #include "race_printouts.h"
+#include "race_entry_table.h"
 #include "race_queries.h"
 #include "race_table.h"
 #include "raw_sql.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 using namespace raceq;
+using namespace entryq;
 
 using namespace club;
 
