@@ -45,15 +45,11 @@ PigeonListRow readPigeon(const QSqlQuery& q)
 
 QStringList loftNamesWithEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    QSqlQuery q = DataSql::exec(dm, 
+    return DataSql::texts(dm,
         "SELECT c.LoftName FROM (LCX_PigRaceData a LEFT JOIN LCX_PigData b ON a.PRingNo = b.PRingNo) "
         "LEFT JOIN LCX_LoftData c ON b.LoftNo = c.LoftNo "
         "WHERE a.LiberCode = ? AND " + dm.sqlDateOf("a.LiberDate") + " = ? GROUP BY c.LoftName ORDER BY c.LoftName",
         {liberCode, liberDate});
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
 }
 
 QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo)

@@ -40,11 +40,7 @@ std::optional<LoftRow> findLoftByName(TdmLCXS& dm, const QString& loftName)
 
 QStringList selectLoftNames(TdmLCXS& dm)
 {
-    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT LoftName FROM LCX_LoftData") + sqlTableOrder(dm));
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
+    return DataSql::texts(dm, QStringLiteral("SELECT LoftName FROM LCX_LoftData") + sqlTableOrder(dm));
 }
 
 std::optional<QString> loftNoForName(TdmLCXS& dm, const QString& loftName)

@@ -34,11 +34,7 @@ QList<SiteRow> selectSites(TdmLCXS& dm)
 
 QStringList selectSiteCodes(TdmLCXS& dm)
 {
-    QSqlQuery q = DataSql::exec(dm, QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
-    QStringList codes;
-    while (q.next())
-        codes << q.value(0).toString();
-    return codes;
+    return DataSql::texts(dm, QStringLiteral("SELECT LiberCode FROM LCX_LiberateSite") + sqlTableOrder(dm));
 }
 
 std::optional<SiteRow> findSiteByName(TdmLCXS& dm, const QString& liberSite)

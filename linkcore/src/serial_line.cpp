@@ -166,10 +166,7 @@ long SerialLine::fill(int wait_ms) {
     // In the middle of a frame the rest is already on its way: sleep its character time
     // and take it, instead of waking for its first byte and then pausing again.
     if (expected_ > buffered() && byte_ns_ > 0 && start - last_rx_ < std::chrono::nanoseconds(4 * byte_ns_)) {
-        auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
-        if (pause > std::chrono::milliseconds(wait_ms)) pause = std::chrono::milliseconds(wait_ms);
-        const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
-        ::nanosleep(&ts, nullptr);
+        pause_for_rest(std::chrono::milliseconds(wait_ms));
         const long n = read_available();
         if (n != 0) return n;
     }
@@ -186,19 +183,23 @@ long SerialLine::fill(int wait_ms) {
     long n = read_available();
     if (n < 0) return -1;
     if (n == 0) return (p.revents & POLLHUP) ? -1 : 0;
-    if (expected_ > buffered() && byte_ns_ > 0) {
-        const auto waited = Clock::now() - start;
-        auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
-        const auto left = std::chrono::milliseconds(wait_ms) - waited;
-        if (pause > left) pause = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
-        if (pause.count() > 0) {
-            const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
-            ::nanosleep(&ts, nullptr);
-            const long more = read_available();
-            if (more > 0) n += more;
-        }
+    if (expected_ > buffered() && byte_ns_ > 0 &&
+        pause_for_rest(std::chrono::milliseconds(wait_ms) - (Clock::now() - start))) {
+        const long more = read_available();
+        if (more > 0) n += more;
     }
     return n;
+}
+
+// Sleeps the character time of the bytes the frame still needs, at most `limit`; false
+// when there was no time left to sleep.
+bool SerialLine::pause_for_rest(std::chrono::nanoseconds limit) {
+    auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
+    if (pause > limit) pause = limit;
+    if (pause.count() <= 0) return false;
+    const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
+    ::nanosleep(&ts, nullptr);
+    return true;
 }
 
 long SerialLine::read(uint8_t* buf, size_t n) {

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -17,6 +18,8 @@ public:
     static QSqlQuery exec(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is no row.
     static QVariant scalar(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
+    // The first column of every row, as text.
+    static QStringList texts(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
     // The number of rows the statement changed.
     static int execute(TdmLCXS& dm, const QString& sql, const QVariantList& params = {});
     // The connection, for statements prepared once and run many times.

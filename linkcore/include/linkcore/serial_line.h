@@ -63,6 +63,7 @@ public:
 private:
     long fill(int wait_ms);
     long read_available();
+    bool pause_for_rest(std::chrono::nanoseconds limit);
     size_t buffered() const { return rx_.size() - rx_pos_; }
     int fd_ = -1;
     Timeouts t_;
