@@ -45,19 +45,11 @@ void fillTarget(TdmLCXS& dm, QSqlDatabase target, DbEngine engine, bool createTa
             createClubSchema(target, engine);
         QSqlDatabase source = DataSql::database(dm);
         QString reason;
-        if (!copyClubTables(source, target, &reason))
-            throw DbError(reason);
-        const QList<TableDef> tables = carriedTables(source);
-        const QList<TableDigest> want = digestTables(source, tables);
-        const QList<TableDigest> got = digestTables(target, tables);
-        QStringList differ;
-        for (int i = 0; i < want.size(); ++i)
-            if (!(want[i] == got[i]))
-                differ << want[i].table;
-        if (!differ.isEmpty())
-            throw DbError("the copy does not match the club in " + differ.join(", ") + "; nothing was kept");
+        QList<TableDigest> digests;
+        if (!copyAndCheckClubTables(source, target, &digests, &reason))
+            throw DbError(reason + "; nothing was kept");
         run(q, "COMMIT");
-        *copied = want;
+        *copied = digests;
     } catch (const DbError&) {
         q.exec("ROLLBACK");
         throw;

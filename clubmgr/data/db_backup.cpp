@@ -7,9 +7,9 @@
 #include "db_values.h"
 #include "dm_lcxs.h"
 #include "federation_schema.h"
+#include "side_connection.h"
 #include "table_copy.h"
 
-#include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -20,60 +20,10 @@
 
 namespace {
 
-// A private SQLite connection for files that are not the club's open database.
-class SideConnection {
-public:
-    SideConnection(const QString& path, bool readOnly)
-    {
-        static QAtomicInt counter;
-        name_ = QString("clubfile_%1").arg(counter.fetchAndAddOrdered(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000" : "QSQLITE_BUSY_TIMEOUT=10000");
-        ok_ = db.open();
-        if (!ok_)
-            error_ = db.lastError().text();
-    }
-    ~SideConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool ok() const { return ok_; }
-    const QString& error() const { return error_; }
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    QString name_;
-    bool ok_ = false;
-    QString error_;
-};
-
 QString sqlError(const QSqlQuery& q)
 {
     const QString t = q.lastError().databaseText().trimmed();
     return t.isEmpty() ? q.lastError().text() : t;
-}
-
-// Copies every club table and checks the copy: the same row count and checksum per table.
-bool copyTables(QSqlDatabase from, QSqlDatabase to, QString* error)
-{
-    if (!copyClubTables(from, to, error))
-        return false;
-    try {
-        const QString differ = compareClubTables(from, to);
-        if (!differ.isEmpty()) {
-            *error = "the copy does not match the original: " + differ;
-            return false;
-        }
-    } catch (const DbError& e) {
-        *error = e.message();
-        return false;
-    }
-    return true;
 }
 
 bool execOn(QSqlDatabase db, const QString& sql, QString* error)
@@ -135,7 +85,8 @@ QDateTime databaseLastModified(const TdmLCXS& dm)
     return t;
 }
 
-bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QDateTime& fileTime)
+bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QDateTime& fileTime,
+                    const CopyProgress& progress)
 {
     // Backups killed while copying left their temporary files beside the target.
     removeStaleTemporaryFiles(QFileInfo(target).absolutePath(),
@@ -155,11 +106,15 @@ bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QD
             SideConnection out(temp, false);
             if (!out.ok())
                 return fail(out.error());
+            // The file is synced before it is renamed into place and removed on any failure:
+            // a journal would only slow the copy down.
+            if (!execOn(out.db(), "PRAGMA journal_mode=OFF", error) || !execOn(out.db(), "PRAGMA synchronous=OFF", error))
+                return fail(*error);
             QSqlDatabase src = DataSql::database(dm);
             // One snapshot for all tables, so the copy is consistent.
             DataSql::exec(dm, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
             QString reason;
-            const bool copied = execOn(out.db(), "BEGIN", &reason) && copyTables(src, out.db(), &reason)
+            const bool copied = execOn(out.db(), "BEGIN", &reason) && copyAndCheckClubTables(src, out.db(), nullptr, &reason, progress)
                 && execOn(out.db(), "COMMIT", &reason);
             DataSql::exec(dm, "COMMIT");
             if (!copied)
@@ -227,7 +182,7 @@ bool restoreDatabase(TdmLCXS& dm, const QString& backupFile, QString* error)
             // older backup without them leaves none, as a restored club file would).
             for (const TableDef& t : clubTables() + federationTables())
                 ok = ok && execOn(db, QString("DELETE FROM %1").arg(QLatin1String(t.name)), &reason);
-            ok = ok && copyTables(in.db(), db, &reason);
+            ok = ok && copyAndCheckClubTables(in.db(), db, nullptr, &reason);
             if (!ok) {
                 *error = reason;
                 return false;

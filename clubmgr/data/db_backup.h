@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "table_copy.h"
+
 class TdmLCXS;
 
 // Backups are SQLite club database files, whatever engine the club runs on.
@@ -13,8 +15,11 @@ bool createSqliteClubDatabase(const QString& path, QString* error);
 
 // Writes a consistent copy of the open club database to target, replacing target only
 // once the copy is complete (SQLite: VACUUM INTO; PostgreSQL: every table read in one
-// snapshot). When fileTime is valid the copy gets it as its last-modification time.
-bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QDateTime& fileTime = {});
+// snapshot, the copy checked against what was read). When fileTime is valid the copy gets it
+// as its last-modification time. progress (PostgreSQL only: VACUUM INTO runs as one
+// statement) is told how many rows are copied and can stop the copy; then nothing is written.
+bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QDateTime& fileTime = {},
+                    const CopyProgress& progress = {});
 
 // When the database last changed: on SQLite the later of the file's and its write-ahead
 // log's modification times (recent commits may live only in the log); invalid elsewhere.

@@ -32,6 +32,114 @@ DbEngine engineOf(const QSqlDatabase& db)
     return db.driverName() == QLatin1String("QPSQL") ? DbEngine::PostgreSQL : DbEngine::SQLite;
 }
 
+// The checksum of a table: one hash per row, sorted, so the engines' different row orders
+// give one checksum.
+class TableHasher {
+public:
+    explicit TableHasher(const TableDef& t) : table_(t) {}
+    // The row the query stands on, its columns in the table's order.
+    void addRow(const QSqlQuery& q)
+    {
+        row_.reset();
+        for (int i = 0; i < table_.columns.size(); ++i) {
+            row_.addData(canonicalText(table_.columns[i].type, q.value(i)).toUtf8());
+            row_.addData(QByteArrayView("\x1f", 1));
+        }
+        rowHashes_ << row_.result();
+    }
+    TableDigest finish()
+    {
+        std::sort(rowHashes_.begin(), rowHashes_.end());
+        QCryptographicHash all(QCryptographicHash::Sha256);
+        for (const QByteArray& h : rowHashes_)
+            all.addData(h);
+        return TableDigest{QLatin1String(table_.name), rowHashes_.size(), all.result().toHex()};
+    }
+
+private:
+    const TableDef& table_;
+    QCryptographicHash row_{QCryptographicHash::Sha256};
+    QList<QByteArray> rowHashes_;
+};
+
+// Inserts rows in multi-row statements with bound values: one statement (and on a server
+// one round trip) per batch instead of per row.
+class BatchInserter {
+public:
+    BatchInserter(QSqlDatabase to, const TableDef& t) : to_(to), table_(t), cols_(columnNames(t)), full_(to), tail_(to)
+    {
+        // SQLite builds may allow only 999 bound values in one statement. PostgreSQL takes
+        // 65,535, but its time per row grows again past about 100 rows a statement (measured:
+        // 13 us a row at 20 rows, 9 at 100, 12 at 200, 34 at 500).
+        const bool sqlite = engineOf(to) == DbEngine::SQLite;
+        batchRows_ = std::clamp((sqlite ? 999 : 2000) / int(cols_.size()), 1, sqlite ? 500 : 100);
+        values_.reserve(batchRows_ * cols_.size());
+    }
+    int batchRows() const { return batchRows_; }
+    // Queues a row of converted values; sends the batch when it is full.
+    bool add(const QVariantList& row, qint64 rowNo, QString* error)
+    {
+        if (values_.isEmpty())
+            firstRow_ = rowNo;
+        values_ += row;
+        return values_.size() < batchRows_ * cols_.size() || flush(error);
+    }
+    bool flush(QString* error)
+    {
+        const int rows = int(values_.size() / cols_.size());
+        if (rows == 0)
+            return true;
+        QSqlQuery& q = rows == batchRows_ ? full_ : tail_;
+        if (preparedRows(q) != rows && !prepare(q, rows, error))
+            return false;
+        for (int i = 0; i < values_.size(); ++i)
+            q.bindValue(i, values_[i]);
+        if (!q.exec()) {
+            *error = QString("table %1, rows %2 to %3: %4")
+                         .arg(QLatin1String(table_.name))
+                         .arg(firstRow_)
+                         .arg(firstRow_ + rows - 1)
+                         .arg(sqlErrorText(q.lastError()));
+            return false;
+        }
+        values_.clear();
+        return true;
+    }
+
+private:
+    int preparedRows(const QSqlQuery& q) const { return &q == &full_ ? fullRows_ : tailRows_; }
+    bool prepare(QSqlQuery& q, int rows, QString* error)
+    {
+        const QString one = "(" + QStringList(QList<QString>(cols_.size(), "?")).join(',') + ")";
+        const QString sql = QString("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(QLatin1String(table_.name), cols_.join(','), QStringList(QList<QString>(rows, one)).join(','));
+        q = QSqlQuery(to_);
+        if (!q.prepare(sql)) {
+            *error = QString("cannot write table %1: %2").arg(QLatin1String(table_.name), sqlErrorText(q.lastError()));
+            return false;
+        }
+        (&q == &full_ ? fullRows_ : tailRows_) = rows;
+        return true;
+    }
+
+    QSqlDatabase to_;
+    const TableDef& table_;
+    QStringList cols_;
+    int batchRows_ = 1;
+    QVariantList values_;
+    qint64 firstRow_ = 0;
+    QSqlQuery full_, tail_;
+    int fullRows_ = 0, tailRows_ = 0;
+};
+
+qint64 countRows(QSqlDatabase db, const TableDef& t)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QString("SELECT count(*) FROM %1").arg(QLatin1String(t.name))) || !q.next())
+        throw DbError(QString("Cannot read table %1: %2").arg(QLatin1String(t.name), sqlErrorText(q.lastError())));
+    return q.value(0).toLongLong();
+}
+
 } // namespace
 
 QList<TableDef> carriedTables(QSqlDatabase source)
@@ -58,28 +166,42 @@ QList<TableDigest> digestTables(QSqlDatabase db, const QList<TableDef>& tables)
         q.setForwardOnly(true);
         if (!q.exec(selectAll(t)))
             throw DbError(QString("Cannot read table %1: %2").arg(QLatin1String(t.name), sqlErrorText(q.lastError())));
-        // One hash per row, sorted, so the engines' different row orders give one checksum.
-        QList<QByteArray> rowHashes;
-        while (q.next()) {
-            QCryptographicHash row(QCryptographicHash::Sha256);
-            for (int i = 0; i < t.columns.size(); ++i) {
-                row.addData(canonicalText(t.columns[i].type, q.value(i)).toUtf8());
-                row.addData(QByteArrayView("\x1f", 1));
-            }
-            rowHashes << row.result();
-        }
-        std::sort(rowHashes.begin(), rowHashes.end());
-        QCryptographicHash all(QCryptographicHash::Sha256);
-        for (const QByteArray& h : rowHashes)
-            all.addData(h);
-        out << TableDigest{QLatin1String(t.name), rowHashes.size(), all.result().toHex()};
+        TableHasher hasher(t);
+        while (q.next())
+            hasher.addRow(q);
+        out << hasher.finish();
     }
     return out;
 }
 
-bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error)
+bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QList<TableDigest>* read, QString* error,
+                    const CopyProgress& progress)
 {
     const QList<TableDef> tables = carriedTables(from);
+    qint64 total = 0, done = 0;
+    if (progress) {
+        try {
+            for (const TableDef& t : tables)
+                total += countRows(from, t);
+        } catch (const DbError& e) {
+            *error = e.message();
+            return false;
+        }
+        if (!progress(0, total)) {
+            *error = "cancelled";
+            return false;
+        }
+    }
+    if (engineOf(to) == DbEngine::PostgreSQL) {
+        // The batch statement runs thousands of times with the same shape: plan it once,
+        // not once per run for the first five (the server's default). Ends with the
+        // caller's transaction.
+        // The setting exists from PostgreSQL 12 on; a failing SET would end the transaction.
+        QSqlQuery q(to);
+        if (q.exec("SHOW server_version_num") && q.next() && q.value(0).toInt() >= 120000)
+            q.exec("SET LOCAL plan_cache_mode = force_generic_plan");
+    }
+    QList<TableDigest> digests;
     for (const TableDef& t : tables) {
         const QStringList cols = columnNames(t);
         if (!findTable(QLatin1String(t.name))) {
@@ -97,15 +219,14 @@ bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error)
             *error = QString("cannot read table %1: %2").arg(QLatin1String(t.name), sqlErrorText(src.lastError()));
             return false;
         }
-        QSqlQuery dst(to);
-        const QString marks = QStringList(QList<QString>(cols.size(), "?")).join(',');
-        if (!dst.prepare(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(t.name), cols.join(','), marks))) {
-            *error = QString("cannot write table %1: %2").arg(QLatin1String(t.name), sqlErrorText(dst.lastError()));
-            return false;
-        }
+        BatchInserter out(to, t);
+        TableHasher hasher(t);
+        QVariantList row(cols.size());
         qint64 rowNo = 0;
         while (src.next()) {
             ++rowNo;
+            // The checksum of what was read, to compare with what the target then holds.
+            hasher.addRow(src);
             for (int i = 0; i < cols.size(); ++i) {
                 QVariant v;
                 QString why;
@@ -114,28 +235,55 @@ bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QString* error)
                     return false;
                 }
                 // Date-times go in the stored text form, which both engines take.
-                dst.bindValue(i, toDbValue(v));
+                row[i] = toDbValue(v);
             }
-            if (!dst.exec()) {
-                *error = QString("table %1, row %2: %3").arg(QLatin1String(t.name)).arg(rowNo).arg(sqlErrorText(dst.lastError()));
+            if (!out.add(row, rowNo, error))
+                return false;
+            if (progress && ++done % out.batchRows() == 0 && !progress(done, total)) {
+                *error = "cancelled";
                 return false;
             }
         }
+        if (!out.flush(error))
+            return false;
+        digests << hasher.finish();
     }
+    if (read)
+        *read = digests;
     return true;
 }
 
-QString compareClubTables(QSqlDatabase from, QSqlDatabase to)
+// Empty when the target holds what was read, else which tables differ.
+static QString compareWithTarget(const QList<TableDigest>& read, QSqlDatabase to, const QList<TableDef>& tables)
 {
-    const QList<TableDef> tables = carriedTables(from);
-    const QList<TableDigest> a = digestTables(from, tables);
-    const QList<TableDigest> b = digestTables(to, tables);
+    const QList<TableDigest> got = digestTables(to, tables);
     QStringList differ;
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i].rows != b[i].rows)
-            differ << QString("%1 (%2 rows, copy has %3)").arg(a[i].table).arg(a[i].rows).arg(b[i].rows);
-        else if (a[i].checksum != b[i].checksum)
-            differ << QString("%1 (the checksums differ)").arg(a[i].table);
+    for (int i = 0; i < read.size(); ++i) {
+        if (read[i].rows != got[i].rows)
+            differ << QString("%1 (%2 rows, copy has %3)").arg(read[i].table).arg(read[i].rows).arg(got[i].rows);
+        else if (read[i].checksum != got[i].checksum)
+            differ << QString("%1 (the checksums differ)").arg(read[i].table);
     }
     return differ.join(", ");
+}
+
+bool copyAndCheckClubTables(QSqlDatabase from, QSqlDatabase to, QList<TableDigest>* copied, QString* error,
+                            const CopyProgress& progress)
+{
+    QList<TableDigest> read;
+    if (!copyClubTables(from, to, &read, error, progress))
+        return false;
+    try {
+        const QString differ = compareWithTarget(read, to, carriedTables(from));
+        if (!differ.isEmpty()) {
+            *error = "the copy does not match the original: " + differ;
+            return false;
+        }
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    if (copied)
+        *copied = read;
+    return true;
 }

@@ -3,6 +3,8 @@
 #include "club_picture.h"
 #include "prompter.h"
 #include "startup_backup.h"
+#include "startup_backup_job.h"
+#include "dm_lcxs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,6 +41,8 @@ protected:
 TfrmMenu_UTC::TfrmMenu_UTC(const ClubContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context)
 {
+    // A restore replaces the club under the backup's connection: the pages stop it first.
+    context_.stopBackgroundWork = [this] { stopStartupBackup(); };
     setObjectName("frmMenu_UTC");
     setWindowTitle("Volaro Club Management V6");
     resize(1100, 720);
@@ -87,6 +91,7 @@ TfrmMenu_UTC::TfrmMenu_UTC(const ClubContext& context, QWidget* parent)
 TfrmMenu_UTC::~TfrmMenu_UTC()
 {
     closePage();
+    stopStartupBackup();
 }
 
 void TfrmMenu_UTC::setPageFactory(PageKind kind, PageFactory factory)
@@ -146,13 +151,44 @@ void TfrmMenu_UTC::runStartupBackupOnce()
 {
     if (context_.prompter)
         context_.prompter->information("Access DB Backup Now, Pls. Wait !", 2000);
-    if (context_.dm)
-        runStartupBackup(*context_.dm, context_.paths);
+    if (!context_.dm) {
+        emit startupBackupDone();
+        return;
+    }
+    backupJob_ = new StartupBackupJob(context_.dm->settings(), context_.paths, this);
+    connect(backupJob_, &StartupBackupJob::progress, this,
+            [this](int percent) { statusBar()->showMessage(QString("Backing up the club: %1 %").arg(percent)); });
+    connect(backupJob_, &StartupBackupJob::finished, this, &TfrmMenu_UTC::startupBackupFinished);
+    statusBar()->showMessage("Backing up the club ...");
+    backupJob_->start();
+}
+
+void TfrmMenu_UTC::startupBackupFinished()
+{
+    // Nothing is said when it fails (the program goes on as before); the status bar tells
+    // the secretary when the copy is there.
+    const StartupBackupResult& r = backupJob_->result();
+    if (r.ok)
+        statusBar()->showMessage(r.action == StartupBackupAction::Skip ? QString() : QString("The club is backed up."), 10000);
+    else
+        statusBar()->showMessage("The start-up backup was not made: " + r.error, 30000);
     emit startupBackupDone();
+}
+
+bool TfrmMenu_UTC::startupBackupRunning() const
+{
+    return backupJob_ && backupJob_->isRunning();
+}
+
+void TfrmMenu_UTC::stopStartupBackup()
+{
+    if (backupJob_)
+        backupJob_->stop();
 }
 
 void TfrmMenu_UTC::closeEvent(QCloseEvent* event)
 {
     closePage();
+    stopStartupBackup();
     event->accept();
 }

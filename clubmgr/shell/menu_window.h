@@ -10,10 +10,11 @@
 class QAction;
 class QLabel;
 class QStackedLayout;
+class StartupBackupJob;
 
 // The main window "Volaro Club Management V6": a tool bar with the five page buttons, the
 // content panel pnlMain with exactly one page at a time (a picture while none is open),
-// and an empty status bar. Opening a page closes and destroys the previous one; closing
+// and a status bar (empty but for the start-up backup's progress). Opening a page closes and destroys the previous one; closing
 // the window closes the open page first.
 class TfrmMenu_UTC : public QMainWindow {
     Q_OBJECT
@@ -36,8 +37,10 @@ public:
     // page is not open.
     static QWidget* openPageOf(PageKind kind);
 
-    // Tests turn the start-up backup off; it runs once, when the window is first shown.
+    // Tests turn the start-up backup off; it runs once, when the window is first shown, on a
+    // thread of its own while the window works.
     void setStartupBackupEnabled(bool enabled) { startupBackupEnabled_ = enabled; }
+    bool startupBackupRunning() const;
 
 signals:
     void pageOpened(PageKind kind, QWidget* page);
@@ -49,6 +52,9 @@ protected:
 
 private:
     void runStartupBackupOnce();
+    void startupBackupFinished();
+    // Stops a start-up backup still running (closing, restoring); nothing half-written stays.
+    void stopStartupBackup();
 
     ClubContext context_;
     QMap<PageKind, PageFactory> factories_;
@@ -60,4 +66,5 @@ private:
     PageKind kind_ = PageKind::Home;
     bool startupBackupEnabled_ = true;
     bool startupBackupDone_ = false;
+    StartupBackupJob* backupJob_ = nullptr;
 };

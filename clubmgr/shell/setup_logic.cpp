@@ -95,14 +95,3 @@ bool manualBackup(TdmLCXS& dm, const QString& chosenName, const QDate& today, Pr
     prompter.message(ok ? QStringLiteral("backup was successful!") : withReason("backup failed, please retry!", error));
     return ok;
 }
-
-bool restoreBackup(TdmLCXS& dm, const QString& backupFile, Prompter& prompter)
-{
-    QString error;
-    if (restoreDatabase(dm, backupFile, &error)) {
-        prompter.message("successful recovery of data!");
-        return true;
-    }
-    prompter.message(withReason("recovery failed, please try again!", error));
-    return false;
-}

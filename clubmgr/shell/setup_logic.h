@@ -43,5 +43,3 @@ QString manualBackupFileName(const QString& chosenName, const QDate& today);
 // "Back Now" with a chosen name: true when the copy was written. Shows the result.
 bool manualBackup(TdmLCXS& dm, const QString& chosenName, const QDate& today, Prompter& prompter);
 
-// "Load Backup" of a chosen file: true when the database was replaced. Shows the result.
-bool restoreBackup(TdmLCXS& dm, const QString& backupFile, Prompter& prompter);

@@ -2,6 +2,7 @@
 #include "column_limits.h"
 
 #include "club_picture.h"
+#include "club_restore.h"
 #include "club_options.h"
 #include "club_queries.h"
 #include "dm_lcxs.h"
@@ -302,7 +303,9 @@ void TfrmSetup::btnLoadBackupClick()
                                                                    context_.paths.backupDir());
     if (name.isEmpty())
         return;
-    if (restoreBackup(*context_.dm, name, *context_.prompter)) {
+    if (context_.stopBackgroundWork)
+        context_.stopBackgroundWork();
+    if (restoreClubFromBackup(*context_.dm, context_.paths, name, *context_.prompter)) {
         restored_ = true;
         if (context_.endProgram)
             context_.endProgram();

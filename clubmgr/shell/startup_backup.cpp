@@ -1,11 +1,13 @@
 #include "startup_backup.h"
 
 #include "atomic_file.h"
+#include "backup_summary.h"
 #include "club_queries.h"
 #include "db_backup.h"
 #include "dm_lcxs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 StartupBackupAction decideStartupBackup(bool currentExists, int backupDays, const QDateTime& now,
@@ -19,9 +21,31 @@ StartupBackupAction decideStartupBackup(bool currentExists, int backupDays, cons
     return threshold < backupDate ? StartupBackupAction::Skip : StartupBackupAction::Rotate;
 }
 
-StartupBackupResult runStartupBackup(TdmLCXS& dm, const ClubPaths& paths, const QDateTime& now)
+bool adoptSharedBackup(TdmLCXS& dm, const ClubPaths& paths)
+{
+    const QString shared = paths.sharedCurrentBackup();
+    const QString own = paths.currentBackup();
+    if (own == shared || QFileInfo::exists(own) || !QFileInfo::exists(shared))
+        return false;
+    ClubSummary backup;
+    QString error;
+    if (!summarizeBackup(shared, &backup, &error))
+        return false;
+    try {
+        if (!backup.sameClubAs(summarizeClub(dm)))
+            return false;
+    } catch (const DbError&) {
+        return false;
+    }
+    // A rename keeps the file's date, which the rotation rule reads.
+    return QFile::rename(shared, own);
+}
+
+StartupBackupResult runStartupBackup(TdmLCXS& dm, const ClubPaths& paths, const QDateTime& now,
+                                     const CopyProgress& progress)
 {
     StartupBackupResult result;
+    adoptSharedBackup(dm, paths);
     const QString current = paths.currentBackup();
     const QFileInfo currentInfo(current);
     int days = 0;
@@ -47,7 +71,7 @@ StartupBackupResult runStartupBackup(TdmLCXS& dm, const ClubPaths& paths, const 
         }
     }
     // The copy carries the database's own last change as its date, as a file copy would.
-    if (!backupDatabase(dm, current, &result.error, databaseLastModified(dm)))
+    if (!backupDatabase(dm, current, &result.error, databaseLastModified(dm), progress))
         result.ok = false;
     return result;
 }

@@ -12,6 +12,8 @@
 #include "clock_readout.h"
 #include "clockop_shared.h"
 #include "club_folder.h"
+#include "club_restore.h"
+#include "prompter.h"
 #include "db_backup.h"
 #include "db_transaction.h"
 #include "distance_update.h"
@@ -36,6 +38,17 @@ namespace {
 const QDate kDay(2014, 8, 19);
 const QString kCode = QStringLiteral("AB12");
 constexpr int kPigeonsPerLoft = 4;
+
+// Answers Yes; remembers the last message.
+struct YesPrompter : Prompter {
+    QString said;
+    void message(const QString& text) override { said = text; }
+    bool question(const QString&) override { return true; }
+    void error(const QString& text) override { said = text; }
+    void information(const QString&, int) override {}
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+};
 
 int fail(const QString& why)
 {
@@ -183,9 +196,10 @@ int runPath(const QString& path, const QString& dir, int rows)
         shared.values.CurClubID = QStringLiteral("C01");
         clockops::WriteReadOut(shared, readOutOf(rows));
     } else if (path == QLatin1String("restore")) {
-        QString error;
-        if (!restoreDatabase(dm, dir + QStringLiteral("/../restore.bak"), &error))
-            return fail(error);
+        // As "Load Backup" does it: the safety copy of the club first, then the restore.
+        YesPrompter prompter;
+        if (!restoreClubFromBackup(dm, ClubPaths{QDir(dir).absolutePath()}, dir + QStringLiteral("/../restore.bak"), prompter))
+            return fail(prompter.said);
     } else if (path == QLatin1String("ringrange")) {
         members::PigeonEntry entry;
         entry.parts = {QStringLiteral("BE"), QStringLiteral("2016"), QString(), QStringLiteral("1")};

@@ -12,6 +12,7 @@
 // KILLTEST_KILLS (kills per path, default 3) and KILLTEST_ROWS (size of the club, default
 // 2,000 pigeons) set the length; scripts/kill-test.sh runs the long version.
 #include "dm_lcxs.h"
+#include "udl_file.h"
 #include "raw_sql.h"
 #include "table_states.h"
 
@@ -158,10 +159,9 @@ struct Inspection {
     QMap<QString, QByteArray> tables;
 };
 
-Inspection inspect(const QString& club)
+Inspection inspectDm(TdmLCXS& dm)
 {
     Inspection r;
-    TdmLCXS dm(club + "/LCXS.udl");
     r.opens = dm.isOpen();
     if (!r.opens)
         return r;
@@ -169,6 +169,22 @@ Inspection inspect(const QString& club)
     // The audit trail notes the moment of each change: an unkilled run of its own.
     r.tables = tableStates(RawSql::database(dm), RowOrder::Stored, {"ChangedAt"});
     return r;
+}
+
+Inspection inspect(const QString& club)
+{
+    TdmLCXS dm(club + "/LCXS.udl");
+    return inspectDm(dm);
+}
+
+// The safety copies a restore keeps of the club it replaces, in the Backup folder beside it.
+QStringList safetyCopies(const QString& club)
+{
+    QStringList out;
+    const QDir backups(club + "/../Backup");
+    for (const QString& name : backups.entryList({"* before restore *.bak"}, QDir::Files))
+        out << backups.absoluteFilePath(name);
+    return out;
 }
 
 QStringList leftovers(const QString& club)
@@ -228,6 +244,15 @@ TEST_P(KillTest, EveryKillLeavesTheClubBeforeOrAfter)
             ++f.asBefore;
         } else if (got.tables == after.tables) {
             ++f.asAfter;
+            if (path == QLatin1String("restore")) {
+                // Replaced: the copy kept first brings back the club as it was.
+                const QStringList kept = safetyCopies(club);
+                EXPECT_EQ(kept.size(), 1) << "restore kill " << k;
+                if (!kept.isEmpty()) {
+                    TdmLCXS copyDm(sqliteSettings(kept[0]));
+                    EXPECT_TRUE(inspectDm(copyDm).tables == before.tables) << "restore kill " << k << ": the safety copy";
+                }
+            }
         } else {
             ++f.mixed;
             ADD_FAILURE() << GetParam() << " kill " << k << " after " << delay / 1000000 << " ms"

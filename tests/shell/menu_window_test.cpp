@@ -1,8 +1,11 @@
+#include "backup_summary.h"
+#include "club_folder.h"
 #include "home_page.h"
 #include "menu_window.h"
 #include "temp_club.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -108,6 +111,49 @@ TEST_F(MenuWindowTest, FirstShowRunsTheStartupBackupOnceAfterTheSelfClosingBox)
     w.show();
     EXPECT_FALSE(done.wait(200));
     EXPECT_EQ(done.size(), 1);
+}
+
+// Two clubs in sibling folders share the Backup folder: each start keeps that club's own
+// backup, never the other's.
+TEST_F(MenuWindowTest, TwoClubsStartedInTurnKeepABackupEach)
+{
+    const QString secondDir = club.root() + "/second";
+    QString error;
+    ASSERT_TRUE(initClubFolder(secondDir, &error)) << error.toStdString();
+    TdmLCXS second(secondDir + "/LCXS.udl");
+    ASSERT_TRUE(second.isOpen());
+    club.dm().insertRow("LCX_ClubData", {{"ClubID", "VDC"}, {"ClubName", "Demo Club"}});
+    second.insertRow("LCX_ClubData", {{"ClubID", "NEW"}, {"ClubName", "Second Club"}});
+    ClubContext secondContext = club.context();
+    secondContext.dm = &second;
+    secondContext.paths.clubDir = secondDir;
+
+    auto start = [](const ClubContext& context) {
+        TfrmMenu_UTC w(context);
+        QSignalSpy done(&w, &TfrmMenu_UTC::startupBackupDone);
+        w.show();
+        return done.wait(10000);
+    };
+    auto clubIn = [](const QString& file) {
+        ClubSummary s;
+        QString why;
+        return summarizeBackup(file, &s, &why) ? s.clubName : why;
+    };
+    ASSERT_TRUE(start(club.context()));
+    ASSERT_TRUE(start(secondContext));
+    ASSERT_TRUE(start(club.context()));   // DBBackupDays empty: the first club's backup rotates
+
+    const QString backupDir = club.paths().backupDir();
+    EXPECT_EQ(ClubPaths{secondDir}.backupDir(), backupDir);
+    QStringList files = QDir(backupDir).entryList(QDir::Files);
+    files.sort();
+    ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
+    EXPECT_EQ(files[1], "Volaro_Europe [club].bak");
+    EXPECT_EQ(files[2], "Volaro_Europe [second].bak");
+    EXPECT_TRUE(files[0].startsWith("Volaro_Europe [club] ")) << files[0].toStdString();
+    EXPECT_EQ(clubIn(backupDir + "/" + files[0]), "Demo Club");
+    EXPECT_EQ(clubIn(backupDir + "/" + files[1]), "Demo Club");
+    EXPECT_EQ(clubIn(backupDir + "/" + files[2]), "Second Club");
 }
 
 } // namespace

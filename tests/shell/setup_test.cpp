@@ -1,3 +1,4 @@
+#include "club_folder.h"
 #include "club_queries.h"
 #include "db_backup.h"
 #include "raw_sql.h"
@@ -259,11 +260,15 @@ TEST_F(SetupTest, LoadBackupRestoresAndEndsTheProgram)
     RawSql::execute(dm(), "UPDATE LCX_ClubData SET Street = ?", {"After Street"});
 
     prompter().clear();
-    prompter().answerFile(bak);
+    prompter().answerFile(bak).answerYes();
     page->findChild<QPushButton*>("btnLoadBackup")->click();
     EXPECT_EQ(prompter().texts(ScriptedPrompter::Kind::OpenFile), QStringList{"Access BackUp files (*.Bak)|*.Bak"});
     EXPECT_EQ(prompter().fileDialogFolders().last(), club.paths().backupDir());
-    EXPECT_EQ(prompter().messages(), QStringList{"successful recovery of data!"});
+    // The club's own backup: asked plainly, without a warning.
+    ASSERT_EQ(prompter().questions().size(), 1);
+    EXPECT_FALSE(prompter().questions()[0].contains("ANOTHER")) << prompter().questions()[0].toStdString();
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "successful recovery of data!");
     EXPECT_EQ(club.endProgramCalls(), 1);
     // Leaving the page now must not write its fields into the restored file.
     set("edtClubStreet", "Typed Before Leaving");
@@ -289,6 +294,76 @@ TEST_F(SetupTest, LoadBackupOfAnotherFileChangesNothing)
     EXPECT_EQ(club.endProgramCalls(), 0);
     EXPECT_EQ(stored()->street, "Duivenlaan 1");
     EXPECT_EQ(checkBackupFile(club.paths().databaseFile()), QString());
+}
+
+// Two clubs share the Backup folder. Loading the other club's backup shows whose club it
+// holds and asks; No keeps the club, Yes replaces it after keeping a safety copy, which
+// brings the club back.
+TEST_F(SetupTest, LoadingAnotherClubsBackupAsksAndKeepsASafetyCopy)
+{
+    storeClub(5);
+    for (int l = 0; l < 3; ++l)
+        dm().insertRow("LCX_LoftData", {{"LoftNo", QString::number(l)}, {"LoftName", "Demo loft"}});
+    for (int p = 0; p < 5; ++p)
+        dm().insertRow("LCX_PigData", {{"LoftNo", "0"}, {"PRingNo", QString("R%1").arg(p)}});
+
+    // The other club, a sibling folder, with its backup in the shared folder.
+    const QString otherDir = club.root() + "/newclub";
+    QString error;
+    ASSERT_TRUE(initClubFolder(otherDir, &error)) << error.toStdString();
+    const QString otherBackup = ClubPaths{otherDir}.currentBackup();
+    {
+        TdmLCXS other(otherDir + "/LCXS.udl");
+        ASSERT_TRUE(other.isOpen());
+        other.insertRow("LCX_ClubData", {{"ClubID", "NEW"}, {"ClubName", "New Club"}, {"AssociationCode", "NPO"}});
+        other.insertRow("LCX_LoftData", {{"LoftNo", "9"}, {"LoftName", "New loft"}});
+        QDir().mkpath(club.paths().backupDir());
+        ASSERT_TRUE(backupDatabase(other, otherBackup, &error, QDateTime(QDate(2026, 12, 10), QTime(18, 5))))
+            << error.toStdString();
+    }
+    auto lofts = [&] { return RawSql::scalar(dm(), "SELECT count(*) FROM LCX_LoftData").toInt(); };
+    auto safetyCopies = [&] {
+        return QDir(club.paths().backupDir()).entryList({"* before restore *.bak"}, QDir::Files);
+    };
+
+    open();
+    prompter().answerFile(otherBackup).answerNo();
+    page->findChild<QPushButton*>("btnLoadBackup")->click();
+    ASSERT_EQ(prompter().questions().size(), 1);
+    const QString q = prompter().questions()[0];
+    for (const char* shown : {"ANOTHER club", "New Club (NEW, NPO): 1 lofts, 0 pigeons", "2026/12/10 18:05",
+                              "Volaro Demo Club (VDC, NPO): 3 lofts, 5 pigeons", "Volaro_Europe [newclub].bak"})
+        EXPECT_TRUE(q.contains(shown)) << shown << " not in: " << q.toStdString();
+    EXPECT_TRUE(prompter().messages().isEmpty());
+    EXPECT_EQ(club.endProgramCalls(), 0);
+    EXPECT_EQ(lofts(), 3);
+    EXPECT_TRUE(safetyCopies().isEmpty());
+
+    prompter().clear();
+    prompter().answerFile(otherBackup).answerYes();
+    page->findChild<QPushButton*>("btnLoadBackup")->click();
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "successful recovery of data!");
+    EXPECT_EQ(club.endProgramCalls(), 1);
+    leave();
+    club.reopen();
+    EXPECT_EQ(stored()->clubName, "New Club");
+    ASSERT_EQ(safetyCopies().size(), 1);
+    const QString safety = club.paths().backupDir() + "/" + safetyCopies()[0];
+    EXPECT_TRUE(prompter().messages()[0].contains(QDir::toNativeSeparators(safety)));
+
+    // The safety copy holds the club as it was, and loads back.
+    open();
+    prompter().clear();
+    prompter().answerFile(safety).answerYes();
+    page->findChild<QPushButton*>("btnLoadBackup")->click();
+    ASSERT_EQ(prompter().questions().size(), 1);
+    EXPECT_TRUE(prompter().questions()[0].contains("Volaro Demo Club (VDC, NPO): 3 lofts, 5 pigeons"));
+    leave();
+    club.reopen();
+    EXPECT_EQ(lofts(), 3);
+    EXPECT_EQ(stored()->clubName, "Volaro Demo Club");
+    EXPECT_EQ(prompter().unusedAnswers(), 0);
 }
 
 } // namespace
