@@ -5,20 +5,27 @@
 //                     which writes each answer at once. "CPU" is the calling thread's
 //                     time: the library's own work, system calls included; the emulator
 //                     runs on its own thread.
-//   RoundTripPaced    the same with the emulator pacing the line at 115200 baud: the
-//                     answer arrives one character per wake-up, as on a real line, and the
-//                     link waits for the rest of a frame at the line's speed.
+//   RoundTripPaced    the same with the emulator pacing the line at the port's baud rate
+//                     (the argument: 115200, 9600): the answer arrives one character per
+//                     wake-up, as on a real line, and the link waits for the rest of a
+//                     frame at the line's speed.
 //   FrameWorkOnly     the same exchange without a line: build the request frame, and
 //                     receive and check the answer frame from memory.
-// Counters: line_us = line time of both frames; lib_share_pct = the calling thread's
-// CPU time per exchange as a share of that line time (target: under 1%); waits = the
-// calling thread's blocking waits per exchange (voluntary context switches).
+// Counters: line_us = line time of both frames; cpu_us = the calling thread's CPU time per
+// exchange (CLOCK_THREAD_CPUTIME_ID: the library's own work and its system calls, not the
+// time it sleeps or waits for a core, so it means the same on a busy machine);
+// lib_share_pct = cpu_us as a share of line_us (target: under 1%); waits = the calling
+// thread's blocking waits per exchange (voluntary context switches); load1 = the
+// machine's one-minute load average when the run ended, the condition the figure was
+// taken under (a busy core still slows the work itself: caches, a shared core).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/linkframe.h"
@@ -34,8 +41,8 @@ constexpr size_t kRequestData = 20;
 constexpr size_t kAnswerData = 60;
 
 // Wire bytes of the two frames (no byte of these needs escaping).
-double line_time_us(size_t request_wire, size_t answer_wire) {
-    return double(request_wire + answer_wire) * 10.0 / 115200.0 * 1e6;
+double line_time_us(size_t request_wire, size_t answer_wire, long baud) {
+    return double(request_wire + answer_wire) * 10.0 / double(baud) * 1e6;
 }
 
 double thread_cpu_us() {
@@ -50,12 +57,15 @@ long thread_waits() {
     return u.ru_nvcsw;
 }
 
-void report(benchmark::State& state, double cpu_us, size_t req_wire, size_t ans_wire, long waits = -1) {
-    const double line = line_time_us(req_wire, ans_wire);
+void report(benchmark::State& state, double cpu_us, size_t req_wire, size_t ans_wire, long baud, long waits = -1) {
+    const double line = line_time_us(req_wire, ans_wire, baud);
     const double n = state.iterations() ? double(state.iterations()) : 1.0;
     state.counters["line_us"] = line;
+    state.counters["cpu_us"] = cpu_us / n;
     state.counters["lib_share_pct"] = 100.0 * cpu_us / n / line;
     if (waits >= 0) state.counters["waits"] = double(waits) / n;
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) state.counters["load1"] = load[0];
 }
 
 void request_block(uint8_t* req) {
@@ -69,7 +79,9 @@ void request_block(uint8_t* req) {
 void round_trip(benchmark::State& state, long line_speed) {
     auto emu = devsim::Emulator::start("echo");
     emu->set_line_speed(line_speed);
-    const uint32_t h = IFD_OpenPort(emu->path().c_str(), "baud=115200;timeout=2000");
+    const long baud = line_speed ? line_speed : 115200;
+    const std::string settings = "baud=" + std::to_string(baud) + ";timeout=2000";
+    const uint32_t h = IFD_OpenPort(emu->path().c_str(), settings.c_str());
     if (!h) {
         state.SkipWithError("cannot open the emulated port");
         return;
@@ -87,15 +99,15 @@ void round_trip(benchmark::State& state, long line_speed) {
         }
     }
     const double cpu = thread_cpu_us() - cpu0;
-    report(state, cpu, 2 + 8 + kRequestData + 1, 2 + 8 + kAnswerData + 1, thread_waits() - waits0);
+    report(state, cpu, 2 + 8 + kRequestData + 1, 2 + 8 + kAnswerData + 1, baud, thread_waits() - waits0);
     IFD_ClosePort(h);
 }
 
 void RoundTripOverPty(benchmark::State& state) { round_trip(state, 0); }
 BENCHMARK(RoundTripOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void RoundTripPaced(benchmark::State& state) { round_trip(state, 115200); }
-BENCHMARK(RoundTripPaced)->UseRealTime()->Unit(benchmark::kMicrosecond);
+void RoundTripPaced(benchmark::State& state) { round_trip(state, long(state.range(0))); }
+BENCHMARK(RoundTripPaced)->Arg(115200)->Arg(9600)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 struct Feed {
     const uint8_t* p;
@@ -134,7 +146,7 @@ void FrameWorkOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(code);
         benchmark::DoNotOptimize(wire.data());
     }
-    report(state, thread_cpu_us() - cpu0, req_wire, answer_wire.size());
+    report(state, thread_cpu_us() - cpu0, req_wire, answer_wire.size(), 115200);
 }
 BENCHMARK(FrameWorkOnly)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -15,8 +16,6 @@
 
 namespace linkcore {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 speed_t speed_of(long baud) {
     switch (baud) {
@@ -132,6 +131,8 @@ void SerialLine::close() {
     rx_.clear();
     rx_pos_ = 0;
     expected_ = 0;
+    last_rx_ = {};
+    sent_at_ = {};
 }
 
 void SerialLine::purge() {
@@ -139,6 +140,10 @@ void SerialLine::purge() {
     rx_.clear();
     rx_pos_ = 0;
     expected_ = 0;
+    // Bytes that came before the purge are gone; their moment must not make the next
+    // wait look like the middle of a frame.
+    last_rx_ = {};
+    sent_at_ = {};
 }
 
 // Takes whatever the driver holds, without waiting. The number of bytes added, 0 when
@@ -157,24 +162,28 @@ long SerialLine::read_available() {
     return n;
 }
 
-// Waits up to wait_ms for input and takes whatever the driver holds. When the receiver
-// expects more than arrived, it first lets the line deliver the rest at its speed (a
-// bounded pause of the known character time, not a poll per byte). Returns the number of
-// bytes added, 0 on time-out, -1 on failure.
-long SerialLine::fill(int wait_ms) {
-    const auto start = Clock::now();
+// Waits until `deadline` at the latest for input and takes whatever the driver holds.
+// When the receiver expects more than arrived, it first lets the line deliver the rest at
+// its speed (a short pause of the known character time, not a poll per byte). Returns the
+// number of bytes added, 0 when nothing came by the deadline, -1 on failure.
+long SerialLine::fill(Clock::time_point deadline) {
     // In the middle of a frame the rest is already on its way: sleep its character time
-    // and take it, instead of waking for its first byte and then pausing again.
-    if (expected_ > buffered() && byte_ns_ > 0 && start - last_rx_ < std::chrono::nanoseconds(4 * byte_ns_)) {
-        pause_for_rest(std::chrono::milliseconds(wait_ms));
+    // and take it, instead of waking for its first byte and then pausing again. "Middle"
+    // means bytes came a few characters ago in this exchange (purge() forgets older ones).
+    if (expected_ > buffered() && pausing() && Clock::now() - last_rx_ < std::chrono::nanoseconds(4 * byte_ns_)) {
+        pause_for_rest(deadline);
         const long n = read_available();
         if (n != 0) return n;
     }
+    // Whatever the pause took, only the time left until the deadline is polled for.
     pollfd p{fd_, POLLIN, 0};
     for (;;) {
+        const auto left = deadline - Clock::now();
+        const auto ns = left.count() > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() : 0;
+        const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
         ++wakeups_;
-        const int r = ::poll(&p, 1, wait_ms);
-        if (r < 0 && errno == EINTR) continue;  // a signal; the caller re-checks its clock
+        const int r = ::ppoll(&p, 1, &ts, nullptr);
+        if (r < 0 && errno == EINTR) continue;  // a signal: poll again for what is left
         if (r < 0) return -1;
         if (r == 0) return 0;
         break;
@@ -183,19 +192,20 @@ long SerialLine::fill(int wait_ms) {
     long n = read_available();
     if (n < 0) return -1;
     if (n == 0) return (p.revents & POLLHUP) ? -1 : 0;
-    if (expected_ > buffered() && byte_ns_ > 0 &&
-        pause_for_rest(std::chrono::milliseconds(wait_ms) - (Clock::now() - start))) {
+    if (expected_ > buffered() && pausing() && pause_for_rest(deadline)) {
         const long more = read_available();
         if (more > 0) n += more;
     }
     return n;
 }
 
-// Sleeps the character time of the bytes the frame still needs, at most `limit`; false
-// when there was no time left to sleep.
-bool SerialLine::pause_for_rest(std::chrono::nanoseconds limit) {
+// Sleeps the character time of the bytes the frame still needs, at most kMaxPause and
+// never past the deadline; false when there was no time left to sleep.
+bool SerialLine::pause_for_rest(Clock::time_point deadline) {
     auto pause = std::chrono::nanoseconds((expected_ - buffered()) * byte_ns_);
-    if (pause > limit) pause = limit;
+    if (pause > kMaxPause) pause = kMaxPause;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (pause > left) pause = left;
     if (pause.count() <= 0) return false;
     const timespec ts{time_t(pause.count() / 1'000'000'000), long(pause.count() % 1'000'000'000)};
     ::nanosleep(&ts, nullptr);
@@ -216,12 +226,16 @@ long SerialLine::read(uint8_t* buf, size_t n) {
         got += k;
     };
     take();
-    const auto total = std::chrono::milliseconds(uint64_t(n) * t_.read_mult + t_.read_const);
-    const auto deadline = Clock::now() + total;
+    const auto per_byte = std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(t_.read_mult), char_time());
+    const auto start = Clock::now();
+    const Clock::time_point deadline = start + per_byte * long(n) + std::chrono::milliseconds(t_.read_const);
     while (got < n) {
-        int wait = remaining_ms(deadline);
-        if (got > 0 && t_.interval > 0 && wait > int(t_.interval)) wait = int(t_.interval);
-        const long r = fill(wait);
+        auto until = deadline;
+        // Once a byte has come, the interval counts from the moment it came (bytes held
+        // from before this read count as come when it started).
+        if (got > 0 && t_.interval > 0)
+            until = std::min(until, std::max(start, last_rx_) + std::chrono::milliseconds(t_.interval));
+        const long r = fill(until);
         if (r < 0) return got > 0 ? long(got) : -1;
         if (r == 0) {
             if (got > 0 && t_.interval > 0) break;  // interval passed between two bytes
@@ -233,18 +247,18 @@ long SerialLine::read(uint8_t* buf, size_t n) {
     return long(got);
 }
 
-int SerialLine::next_byte(int wait_ms) {
+int SerialLine::next_byte(Clock::time_point deadline) {
     if (fd_ < 0) return -1;
-    if (buffered() == 0) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
-        for (;;) {
-            const long r = fill(remaining_ms(deadline));
-            if (r < 0) return -1;
-            if (r > 0) break;
-            if (Clock::now() >= deadline) return -1;
-        }
+    while (buffered() == 0) {
+        const long r = fill(deadline);
+        if (r < 0) return -1;
+        if (r == 0 && Clock::now() >= deadline) return -1;
     }
     return rx_[rx_pos_++];
+}
+
+int SerialLine::next_byte(int wait_ms) {
+    return next_byte(Clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms));
 }
 
 size_t SerialLine::write(const uint8_t* p, size_t n) {
@@ -262,6 +276,7 @@ size_t SerialLine::write(const uint8_t* p, size_t n) {
         const int wait = remaining_ms(deadline);
         if (wait == 0 || ::poll(&pfd, 1, wait) <= 0) break;
     }
+    sent_at_ = Clock::now() + char_time() * done;
     return done;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "common/linkframe.h"
@@ -8,6 +9,18 @@
 namespace portlink {
 
 namespace lf = club::link;
+using linkcore::Clock;
+
+namespace {
+
+// How long one byte of an answer may take.
+std::chrono::nanoseconds byte_wait(const Port& port) {
+    const auto per_byte = std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(port.timeouts.read_mult),
+                                                             port.line.char_time());
+    return per_byte + std::chrono::milliseconds(port.timeouts.read_const);
+}
+
+}  // namespace
 
 bool send_request(Port& port, uint8_t flags, const uint8_t* request) {
     port.error = lf::kOk;
@@ -43,15 +56,19 @@ bool receive_answer(Port& port, uint8_t* flags, uint8_t* answer) {
         port.error = lf::kErrBadHandle;
         return false;
     }
-    // Each byte waits as long as a one-byte read may (per-byte plus total constant); the
-    // line hands out what one read brought and waits for the rest of a frame at its speed.
+    // Each byte waits as long as a one-byte read may: the per-byte share (read_mult, or a
+    // character's time on slower lines) plus the read constant, counted from the moment the
+    // previous byte came, and for the first byte from the moment the request has gone out
+    // over the line. The line hands out what one read brought and waits for the rest of a
+    // frame at its speed, never past that deadline.
     struct Source {
         SerialLine& line;
-        int wait_ms;
-    } source{port.line, int(std::min<uint64_t>(uint64_t(port.timeouts.read_mult) + port.timeouts.read_const, 0x7FFFFFFF))};
+        Clock::time_point start;
+        std::chrono::nanoseconds wait;
+    } source{port.line, std::max(Clock::now(), port.line.sent_at()), byte_wait(port)};
     auto next = [](void* ctx, uint8_t& b) {
         auto* s = static_cast<Source*>(ctx);
-        const int v = s->line.next_byte(s->wait_ms);
+        const int v = s->line.next_byte(std::max(s->start, s->line.last_arrival()) + s->wait);
         b = uint8_t(v);
         return v >= 0;
     };

@@ -26,6 +26,8 @@ bool exchange(Port &port, wireframe::Frame request, wireframe::Frame &answer) {
 
     AnswerWait wait;
     wait.timeout_ms = port.read_timeout_ms;
+    wait.sent = port.line.sent_at();
+    wait.char_time = port.line.char_time();
     wait.seq = request.seq;
     wait.expect = expect_bytes;
     wait.cls = request.cls;

@@ -1,5 +1,6 @@
 #include "receiver.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "wirelink.h"
@@ -11,26 +12,41 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInterByteMs = 500;  // a pause this long inside a frame ends the wait
 
-// One frame off the line: 0 when a body was collected, else the error code.
 constexpr club::link::BodyLayout kLayout{wireframe::kHeaderSize, 8, 2, wireframe::kMaxBody};
 
-int32_t read_frame(ReadByte read, void *ctx, Expect expect, int first_byte_ms, int timeout_ms,
-                   std::vector<uint8_t> &body) {
-    if (expect) expect(ctx, club::link::still_needed(nullptr, 0, kLayout) + 1);
-    int b = read(ctx, first_byte_ms);
+// Whole milliseconds until `t`, rounded up so that a wait never ends before it; 0 when it
+// has passed.
+int ms_until(Clock::time_point t) {
+    const auto left = t - Clock::now();
+    if (left.count() <= 0) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > 0x7FFFFFFF ? 0x7FFFFFFF : int(ms);
+}
+
+// One frame off the line: 0 when a body was collected, else the error code. `first_by`
+// is the deadline of its first byte, `limit` the whole-frame limit before the frame's own
+// line time.
+int32_t read_frame(ReadByte read, void *ctx, const AnswerWait &wait, Clock::time_point first_by,
+                   Clock::time_point limit, std::vector<uint8_t> &body) {
+    if (wait.expect) wait.expect(ctx, club::link::still_needed(nullptr, 0, kLayout) + 1);
+    int b = read(ctx, ms_until(first_by));
     if (b < 0) return WL_ERR_NO_ANSWER;
     if (b != club::link::kFrameStart) return WL_ERR_MALFORMED;
 
     using Step = club::link::Unframer::Step;
     club::link::Unframer unframer(wireframe::kMaxBody);
     Step step = unframer.feed(uint8_t(b));
-    // The whole frame must arrive within a bounded time even if a device trickles bytes.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms + 1000);
+    size_t wire = 1;  // bytes of this frame on the line so far
     while (step != Step::Complete) {
-        if (Clock::now() > deadline) return WL_ERR_MALFORMED;
-        if (expect) expect(ctx, club::link::still_needed(unframer.body().data(), unframer.body().size(), kLayout));
-        b = read(ctx, kInterByteMs);
+        const size_t needed = club::link::still_needed(unframer.body().data(), unframer.body().size(), kLayout);
+        if (wait.expect) wait.expect(ctx, needed);
+        // The next byte within the pause allowed between two bytes, and never past the
+        // whole-frame limit; once that has passed, only a byte already there is taken.
+        const auto frame_by = limit + wait.char_time * (wire + needed);
+        const int ms = std::min(kInterByteMs, ms_until(frame_by));
+        b = read(ctx, ms);
         if (b < 0) return WL_ERR_MALFORMED;
+        ++wire;
         step = unframer.feed(uint8_t(b));
         if (step == Step::Overflow) return WL_ERR_TOO_LONG;
     }
@@ -42,14 +58,15 @@ int32_t read_frame(ReadByte read, void *ctx, Expect expect, int first_byte_ms, i
 
 int32_t receive_answer(ReadByte read, void *ctx, const AnswerWait &wait, wireframe::Frame &answer) {
     using namespace std::chrono;
-    const auto deadline = Clock::now() + milliseconds(wait.timeout_ms);
+    const auto sent = std::max(Clock::now(), wait.sent);
+    const auto deadline = sent + milliseconds(wait.timeout_ms);
+    const auto limit = deadline + seconds(1);
     for (;;) {
-        const auto left = duration_cast<milliseconds>(deadline - Clock::now()).count();
         // Past the time-out one more frame is taken only if it is already on its way: a
         // device that keeps sending stale answers must not hold the caller forever.
-        const bool last = left <= 0;
+        const bool last = Clock::now() >= deadline;
         std::vector<uint8_t> body;
-        if (int32_t err = read_frame(read, ctx, wait.expect, last ? 0 : int(left), wait.timeout_ms, body)) return err;
+        if (int32_t err = read_frame(read, ctx, wait, deadline, limit, body)) return err;
 
         switch (wireframe::parse(body, answer)) {
         case wireframe::ParseError::None: break;
