@@ -2,6 +2,9 @@
 
 #include "db_values.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <cmath>
 
 namespace {
@@ -105,8 +108,32 @@ bool convertForColumn(ColumnType type, const QVariant& value, QVariant* out, QSt
     return false;
 }
 
+bool isStoredDateTimeText(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString s = value.toString();
+    static const char shape[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    if (s.size() != 23)
+        return false;
+    for (int i = 0; i < 23; ++i) {
+        const char16_t c = s[i].unicode();
+        if (shape[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(shape[i]))
+            return false;
+    }
+    auto num = [&s](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i)
+            n = n * 10 + (s[i].unicode() - u'0');
+        return n;
+    };
+    return QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) && QTime::isValid(num(11, 2), num(14, 2), num(17, 2), num(20, 3));
+}
+
 QString canonicalText(ColumnType type, const QVariant& value)
 {
+    if (type == ColumnType::DateTime && isStoredDateTimeText(value))
+        return value.toString();
     QVariant v;
     QString ignored;
     if (!convertForColumn(type, value, &v, &ignored))

@@ -18,3 +18,9 @@ bool convertForColumn(ColumnType type, const QVariant& value, QVariant* out, QSt
 // date-times as yyyy-MM-ddTHH:mm:ss.zzz, numbers in one notation, null as a marker no
 // stored text equals. Used for the checksums that verify a copy.
 QString canonicalText(ColumnType type, const QVariant& value);
+
+// True when value is text in the stored date-time form "yyyy-MM-ddTHH:mm:ss.zzz" with a valid
+// calendar date and clock time: both engines take it as it is, and its canonical text is
+// itself. Copies pass such values through without making a QDateTime of each, which costs a
+// time-zone look-up per value.
+bool isStoredDateTimeText(const QVariant& value);

@@ -22,14 +22,25 @@ QStringList columnNames(const TableDef& t)
     return cols;
 }
 
-QString selectAll(const TableDef& t)
-{
-    return QString("SELECT %1 FROM %2").arg(columnNames(t).join(','), QLatin1String(t.name));
-}
-
 DbEngine engineOf(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? DbEngine::PostgreSQL : DbEngine::SQLite;
+}
+
+// Every column of the table. PostgreSQL hands date-times over in the stored text form (as
+// SQLite keeps them): the driver would make a local QDateTime of each, a time-zone look-up
+// per value that took a large part of a national club's copy.
+QString selectAll(const TableDef& t, const QSqlDatabase& db)
+{
+    const bool server = engineOf(db) == DbEngine::PostgreSQL;
+    QStringList cols;
+    for (const ColumnDef& c : t.columns) {
+        const QLatin1String name(c.name);
+        cols << (server && c.type == ColumnType::DateTime
+                     ? QString("to_char(%1, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')").arg(name)
+                     : QString(name));
+    }
+    return QString("SELECT %1 FROM %2").arg(cols.join(','), QLatin1String(t.name));
 }
 
 // The checksum of a table: one hash per row, sorted, so the engines' different row orders
@@ -164,7 +175,7 @@ QList<TableDigest> digestTables(QSqlDatabase db, const QList<TableDef>& tables)
     for (const TableDef& t : tables) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(selectAll(t)))
+        if (!q.exec(selectAll(t, db)))
             throw DbError(QString("Cannot read table %1: %2").arg(QLatin1String(t.name), sqlErrorText(q.lastError())));
         TableHasher hasher(t);
         while (q.next())
@@ -215,7 +226,7 @@ bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QList<TableDigest>* read
         }
         QSqlQuery src(from);
         src.setForwardOnly(true);
-        if (!src.exec(selectAll(t))) {
+        if (!src.exec(selectAll(t, from))) {
             *error = QString("cannot read table %1: %2").arg(QLatin1String(t.name), sqlErrorText(src.lastError()));
             return false;
         }
@@ -228,6 +239,10 @@ bool copyClubTables(QSqlDatabase from, QSqlDatabase to, QList<TableDigest>* read
             // The checksum of what was read, to compare with what the target then holds.
             hasher.addRow(src);
             for (int i = 0; i < cols.size(); ++i) {
+                if (t.columns[i].type == ColumnType::DateTime && isStoredDateTimeText(src.value(i))) {
+                    row[i] = src.value(i);
+                    continue;
+                }
                 QVariant v;
                 QString why;
                 if (!convertForColumn(t.columns[i].type, src.value(i), &v, &why)) {

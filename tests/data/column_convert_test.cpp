@@ -95,4 +95,32 @@ TEST(ColumnConvert, CanonicalTextIsTheSameForBothEnginesForms)
     EXPECT_NE(canonicalText(T::Boolean, QVariant()), canonicalText(T::Boolean, false));
 }
 
+// Copies pass date-times already in the stored form through as they are; anything else
+// goes the long way (and is refused there when it is no date).
+TEST(ColumnConvert, StoredDateTimeTextIsRecognisedOnlyWhenValid)
+{
+    const struct {
+        QVariant value;
+        bool stored;
+    } cases[] = {
+        {QString("2026-05-09T06:00:00.000"), true},
+        {QString("2024-02-29T23:59:59.999"), true},
+        {QString("2026-02-29T06:00:00.000"), false},   // no such day
+        {QString("2026-05-09T24:00:00.000"), false},
+        {QString("2026-05-09 06:00:00.000"), false},   // another form
+        {QString("2026-05-09T06:00:00"), false},
+        {QString("2026-05-09T06:00:0x.000"), false},
+        {QDateTime(QDate(2026, 5, 9), QTime(6, 0)), false},
+        {QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isStoredDateTimeText(c.value), c.stored) << c.value.toString().toStdString();
+        if (c.stored) {
+            EXPECT_EQ(canonicalText(T::DateTime, c.value), c.value.toString());
+        }
+    }
+    // No such day: counted as the unconvertible text it is, not as a date.
+    EXPECT_TRUE(canonicalText(T::DateTime, QString("2026-02-29T06:00:00.000")).startsWith(QChar(2)));
+}
+
 } // namespace
