@@ -3,6 +3,7 @@
 #include "atomic_file.h"
 #include "club_schema.h"
 #include "data_sql.h"
+#include "db_connect.h"
 #include "db_transaction.h"
 #include "db_values.h"
 #include "dm_lcxs.h"
@@ -133,22 +134,23 @@ QString checkBackupFile(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         return QString("%1 does not exist").arg(path);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return QString("%1 cannot be read").arg(path);
-        // Check the magic before handing the file to SQLite, which would treat an empty
-        // file as an empty database.
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-            return QString("%1 is not a club database").arg(path);
-    }
+    if (!info.isReadable())
+        return QString("%1 cannot be read").arg(path);
+    // SQLite would take an empty file for an empty database. The header itself is judged
+    // by SQLite: a descriptor of our own, once closed, would drop this process's locks on
+    // the file were it the club's open database.
+    if (info.size() == 0)
+        return QString("%1 is not a club database").arg(path);
     SideConnection c(path, true);
     if (!c.ok())
         return QString("%1 cannot be opened as a database: %2").arg(path, c.error());
     QSqlDatabase db = c.db();
     QSqlQuery q(db);
-    if (!q.exec("PRAGMA quick_check") || !q.next())
+    if (!q.exec("PRAGMA quick_check") || !q.next()) {
+        if (isNotADatabase(q.lastError()))
+            return QString("%1 is not a club database").arg(path);
         return QString("%1 is damaged or not a club database: %2").arg(path, sqlError(q).section('\n', 0, 0));
+    }
     // The check lists every problem it finds, many lines of them: the user needs one sentence.
     if (q.value(0).toString() != "ok")
         return QString("%1 is damaged (the database check finds errors in it) and cannot be restored").arg(path);

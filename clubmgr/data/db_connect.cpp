@@ -4,7 +4,6 @@
 #include "db_error.h"
 
 #include <QRegularExpression>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,6 +33,12 @@ QString sqlErrorText(const QSqlError& e)
     if (t.isEmpty())
         t = e.driverText().trimmed();
     return t;
+}
+
+bool isNotADatabase(const QSqlError& e)
+{
+    // SQLITE_NOTADB; the text as well, in case a driver reports an extended code.
+    return e.nativeErrorCode() == QLatin1String("26") || e.databaseText().contains(QLatin1String("file is not a database"));
 }
 
 QString postgresConnectFailure(const ConnectionSettings& s, const QString& engineText)
@@ -81,24 +86,21 @@ bool openSqlite(QSqlDatabase& db, const ConnectionSettings& s, QString* error, b
         return fail("it is not a file");
     if (!info.isReadable())
         return fail("the file cannot be read (no permission)");
-    if (clubOnly) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return fail("the file cannot be read: " + f.errorString());
-        const QByteArray header = f.read(16);
-        if (header.isEmpty())
-            return fail("the file is empty, not a club database");
-        if (header != QByteArray("SQLite format 3\0", 16))
-            return fail("the file is not a database");
-    }
+    // The file is never opened here except through SQLite: closing any other descriptor of
+    // it would drop every POSIX lock this process holds on it, SQLite's own included, and
+    // leave another connection of ours reading without a lock. Its size comes from stat();
+    // its header is judged by SQLite's first read.
+    if (clubOnly && info.size() == 0)
+        return fail("the file is empty, not a club database");
     db.setDatabaseName(file);
     db.setConnectOptions(s.readOnly ? "QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=10000");
     if (!db.open())
         return fail(sqlErrorText(db.lastError()));
     QSqlQuery q(db);
-    // The first real read tells whether this is a database at all.
+    // The first real read tells whether this is a database at all; nothing has been
+    // written yet, so a refused file keeps its bytes.
     if (!q.exec("SELECT count(*) FROM sqlite_master"))
-        return fail(sqlErrorText(q.lastError()));
+        return fail(isNotADatabase(q.lastError()) ? QString("the file is not a database") : sqlErrorText(q.lastError()));
     q.finish();
     if (clubOnly) {
         const QString problem = checkClubSchema(db);

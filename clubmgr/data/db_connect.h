@@ -14,8 +14,8 @@
 // PostgreSQL: the optional schema goes first on the search path. Returns false with a
 // message in *error that names the file, or the server's host, port and database and why
 // the connection failed; the password never appears in it.
-// With clubOnly, a SQLite file is first checked to be a club database (its header, then
-// every table and column) and refused untouched otherwise: the switch to WAL mode would
+// With clubOnly, a SQLite file is first checked to be a club database (its header, read
+// through SQLite, then every table and column) and refused untouched otherwise: the switch to WAL mode would
 // rewrite the header of any file, and SQLite would make an empty file a database.
 bool openClubConnection(const QString& name, const ConnectionSettings& settings, QString* error,
                         bool clubOnly = false);
@@ -28,6 +28,10 @@ QString describeDatabase(const ConnectionSettings& settings);
 
 // The engine's explanation of a failure: the database's own text when there is one.
 QString sqlErrorText(const QSqlError& error);
+
+// True when SQLite refused a file because it is not a database (its header is not
+// SQLite's): how a file's header is judged without opening the file outside SQLite.
+bool isNotADatabase(const QSqlError& error);
 
 // Why a PostgreSQL connection failed, in the words of a club secretary, naming host, port
 // and database: the server down or unreachable, the login refused, the database missing.
