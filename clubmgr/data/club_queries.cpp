@@ -71,9 +71,10 @@ void replaceClubData(TdmLCXS& dm, const ClubDataRow& row)
     if (DataSql::scalar(dm, "SELECT count(*) FROM LCX_ClubData").toInt() > 0)
         DataSql::exec(dm, "delete from LCX_ClubData");
     DataSql::exec(dm, "INSERT INTO LCX_ClubData (ClubID, ClubName, Street, City, PostCode, Language, Mode, "
-            "AssociationCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            "AssociationCode, DBBackupDays) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {row.clubId, row.clubName, row.street, row.city, row.postCode, row.language, row.mode,
-             row.associationCode});
+             row.associationCode,
+             row.dbBackupDays.isNull() ? QVariant(QMetaType(QMetaType::Int)) : row.dbBackupDays});
     tx.commit();
 }
 

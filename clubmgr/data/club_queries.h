@@ -50,7 +50,7 @@ bool clubDataExists(TdmLCXS& dm, const QString& associationCode, const QString& 
 // club abbreviation; the club name and the two keys stay as stored.
 void updateClubData(TdmLCXS& dm, const ClubDataRow& row);
 
-// Replaces the table's content by this one row, with DBBackupDays left empty.
+// Replaces the table's content by this one row (a null backup age is stored empty).
 void replaceClubData(TdmLCXS& dm, const ClubDataRow& row);
 
 // Clubs known to the program (LCX_ClubMap).

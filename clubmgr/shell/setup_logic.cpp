@@ -43,6 +43,11 @@ SetupSaveResult saveSetup(TdmLCXS& dm, const SetupForm& form, Prompter& prompter
                 return SetupSaveResult::DuplicateClub;
             }
             insertClubMap(dm, form.clubAbbreviation, form.clubName);
+        } else if (!form.clubAbbreviation.trimmed().isEmpty() && !clubMapHasId(dm, form.clubAbbreviation)) {
+            // The club's own abbreviation joins the club list too, so the Races page offers
+            // it and a new club can save its first race without knowing about "Custom".
+            insertClubMap(dm, form.clubAbbreviation,
+                          form.clubName.trimmed().isEmpty() ? form.clubAbbreviation : form.clubName);
         }
         ClubDataRow row;
         row.associationCode = form.association;

@@ -35,6 +35,8 @@ enum class SetupSaveResult {
 
 // Saves the settings when the Setup page is left. Messages go through the prompter.
 // The backup age is checked before anything is written, so a bad entry saves nothing.
+// The club's abbreviation is added to the club list (LCX_ClubMap) when the list lacks it,
+// and a new settings row keeps the backup age typed for it.
 SetupSaveResult saveSetup(TdmLCXS& dm, const SetupForm& form, Prompter& prompter);
 
 // The file "Back Now" writes for a chosen name: name + "_" + "yymmdd" + ".Bak".

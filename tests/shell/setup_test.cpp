@@ -118,19 +118,36 @@ TEST_F(SetupTest, ClubListChoiceFillsAndLocksOrUnlocksTheFields)
     EXPECT_TRUE(edit("edtClubAbbt")->isEnabled());
 }
 
-TEST_F(SetupTest, FirstUseAppendsOneRowWithAnEmptyBackupAge)
+// A new club typed by hand (no choice in the club list, as a new secretary leaves it)
+// becomes one settings row with the typed backup age, and joins the club list the Races
+// page offers; an empty backup age stays empty.
+TEST_F(SetupTest, FirstUseStoresTheBackupAgeAndMakesTheClubKnown)
 {
+    struct Case { const char* days; QVariant stored; };
+    for (const Case& c : {Case{"9", 9}, Case{"", QVariant()}, Case{"0", 0}}) {
+        RawSql::exec(dm(), "DELETE FROM LCX_ClubData");
+        RawSql::exec(dm(), "DELETE FROM LCX_ClubMap");
+        open();
+        set("edtAssociation", "NPO");
+        set("edtClubName", "New Club");
+        set("edtClubAbbt", "NEW");
+        set("edtDay", c.days);
+        leave();
+        ASSERT_EQ(clubDataRows(), 1) << c.days;
+        EXPECT_EQ(stored()->clubName, "New Club");
+        EXPECT_EQ(stored()->dbBackupDays, c.stored) << c.days;
+        EXPECT_EQ(clubIdForName(dm(), "New Club").value_or(""), "NEW");
+        EXPECT_TRUE(prompter().shown().isEmpty());
+    }
+    // Leaving again adds no second list entry; a club without a name is listed by its abbreviation.
     open();
-    set("edtAssociation", "NPO");
-    set("edtClubName", "New Club");
-    set("edtClubAbbt", "NEW");
-    set("edtDay", "9");
-    choose("------------");
     leave();
-    ASSERT_EQ(clubDataRows(), 1);
-    EXPECT_EQ(stored()->clubName, "New Club");
-    EXPECT_TRUE(stored()->dbBackupDays.isNull());
-    EXPECT_TRUE(prompter().shown().isEmpty());
+    open();
+    set("edtClubName", "");
+    set("edtClubAbbt", "ABB");
+    leave();
+    EXPECT_EQ(RawSql::scalar(dm(), "SELECT count(*) FROM LCX_ClubMap WHERE ClubID = 'NEW'").toInt(), 1);
+    EXPECT_EQ(clubNameForId(dm(), "ABB").value_or(""), "ABB");
 }
 
 TEST_F(SetupTest, SameAssociationAndAbbreviationUpdatesTheRowButNotItsName)
@@ -161,7 +178,7 @@ TEST_F(SetupTest, EmptyBackupAgeIsStoredEmpty)
     EXPECT_EQ(clubBackupDays(dm()), 0);
 }
 
-TEST_F(SetupTest, NewAbbreviationReplacesTheTableWithoutTheBackupAge)
+TEST_F(SetupTest, NewAbbreviationReplacesTheTableWithTheTypedBackupAge)
 {
     storeClub(5);
     open();
@@ -173,7 +190,7 @@ TEST_F(SetupTest, NewAbbreviationReplacesTheTableWithoutTheBackupAge)
     EXPECT_EQ(stored()->clubId, "VDC2");
     EXPECT_EQ(stored()->street, "Duivenlaan 1");
     EXPECT_EQ(stored()->mode, 1);
-    EXPECT_TRUE(stored()->dbBackupDays.isNull());
+    EXPECT_EQ(stored()->dbBackupDays.toInt(), 3);
 }
 
 TEST_F(SetupTest, CustomAddsTheClubOrRefusesADuplicate)
