@@ -5,12 +5,14 @@
 #include "distance_panel.h"
 #include "dm_lcxs.h"
 #include "flight_math.h"
+#include "liberation_change.h"
 #include "other_clock_panel.h"
 #include "prompter.h"
 #include "publish_action.h"
 #include "race_editing.h"
 #include "race_printouts.h"
 #include "race_queries.h"
+#include "race_result.h"
 #include "race_table.h"
 #include "report_sources.h"
 #include "result_panel.h"
@@ -51,6 +53,12 @@ enum Action {
     EditPoint = 0, DeletePoint, Separator1, Distance, Status, Result, Separator2, OtherClock,
     Separator3, Combine, LockResults, UnlockResults, AuditTrail
 };
+
+// The second lines of the two save refusals: what to do next.
+const char* const kSiteDataMissingHint =
+    "A new liberation site needs its abbreviation, name and code: tick \"Customized LibPoint\" to type them.";
+const char* const kUnknownClubHint =
+    "Add the club with \"Add club…\" beside the list, or save the club's abbreviation on the Setup page.";
 
 // Liberation point mask: hemisphere letter or digit, degrees, minutes and seconds.
 const char* const kCoordinateMask = ">N999'99:99";
@@ -105,6 +113,7 @@ TfrmRace::TfrmRace(const ClubContext& context, QWidget* parent)
     connect(distance_, &DistancePanel::closed, this, [this] { showPanel(racePanel_); });
     connect(status_, &StatusPanel::closed, this, [this] { showPanel(racePanel_); });
     connect(result_, &ResultPanel::closed, this, [this] { showPanel(racePanel_); });
+    connect(otherClock_, &OtherClockPanel::closed, this, [this] { showPanel(racePanel_); });
     setReportViewer(viewer_);
 }
 
@@ -172,6 +181,10 @@ void TfrmRace::buildRacePanel() {
     code_->setMaxLength(4);   // four hexadecimal digits; pasted text is held to them too
     code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-F]*")), code_));
     code_->installEventFilter(this);
+    // The key rule below is kept as the secretaries know it; the field says it before a key is typed.
+    code_->setPlaceholderText(QStringLiteral("0-9, A-F"));
+    code_->setToolTip(QStringLiteral("Four hexadecimal digits: 0-9 and capital A-F.\n"
+                                     "Any other key deletes the character before the cursor."));
     custom_ = new QCheckBox(QStringLiteral("Customized LibPoint"), detail_);
     custom_->setObjectName(QStringLiteral("chkLibPoint"));
     auto* sunButton = button(QStringLiteral("SunData Setting"), "btnSunData", detail_);
@@ -181,7 +194,14 @@ void TfrmRace::buildRacePanel() {
     lat_ = new QLineEdit(detail_);
     lat_->setObjectName(QStringLiteral("medtRaceLat"));
     lat_->setInputMask(QLatin1String(kCoordinateMask));
-    form->addRow(QStringLiteral("Club :"), club_);
+    // The club list's pop-up menu, also as a visible button: a new secretary finds no right-click.
+    auto* clubAddButton = button(QStringLiteral("Add club…"), "btnClubAdd", detail_);
+    clubAddButton->setToolTip(QStringLiteral("Add a club to this list (also on a right-click on the list)"));
+    club_->setToolTip(QStringLiteral("Right-click for Add, Delete"));
+    auto* clubRow = new QHBoxLayout;
+    clubRow->addWidget(club_, 1);
+    clubRow->addWidget(clubAddButton);
+    form->addRow(QStringLiteral("Club :"), clubRow);
     form->addRow(QStringLiteral("Liberate Site Abbriviatio  :"), abbr_);
     form->addRow(QStringLiteral("Liberation Site :"), site_);
     form->addRow(QStringLiteral("Liberation Date :"), date_);
@@ -232,7 +252,7 @@ void TfrmRace::buildRacePanel() {
     QAction* delClub = clubMenu_->addAction(QStringLiteral("&D Delete"));
     delClub->setObjectName(QStringLiteral("actClubDelete"));
     clubMenu_->addAction(QStringLiteral("&E Exit"))->setObjectName(QStringLiteral("actClubExit"));
-    connect(addClub, &QAction::triggered, this, [this] {
+    const auto showClubGroup = [this] {
         // Below the race list's titles and first row, so its caption covers no race.
         QTableView* list = races_.view;
         const int top = list->horizontalHeader()->height() + list->verticalHeader()->defaultSectionSize() + 8;
@@ -240,7 +260,9 @@ void TfrmRace::buildRacePanel() {
         clubGroup_->show();
         clubGroup_->raise();
         clubCode_->setFocus();
-    });
+    };
+    connect(addClub, &QAction::triggered, this, showClubGroup);
+    connect(clubAddButton, &QPushButton::clicked, this, showClubGroup);
     connect(delClub, &QAction::triggered, this, &TfrmRace::deleteClub);
     connect(club_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { clubMenu_->popup(club_->mapToGlobal(p)); });
@@ -464,13 +486,18 @@ void TfrmRace::save() {
     form.liberTime = QTime(time_->time().hour(), time_->time().minute(), time_->time().second());
     form.liberLon = lon_->displayText();
     form.liberLat = lat_->displayText();
+    QTime before;
     try {
+        if (const std::optional<RaceRow> stored = findRace(*context_.dm, form.liberCode, form.liberDate))
+            before = stored->liberTime;
         switch (SaveRace(*context_.dm, form, QDateTime::currentDateTime())) {
         case SaveOutcome::SiteDataMissing:
-            context_.prompter->message(QLatin1String(kSiteDataMissingText));
+            context_.prompter->message(QLatin1String(kSiteDataMissingText) + QLatin1Char('\n') +
+                                       QString::fromUtf8(kSiteDataMissingHint));
             return;
         case SaveOutcome::UnknownClub:
-            context_.prompter->message(QLatin1String(kUnknownClubText));
+            context_.prompter->message(QLatin1String(kUnknownClubText) + QLatin1Char('\n') +
+                                       QString::fromUtf8(kUnknownClubHint));
             return;
         case SaveOutcome::NewRaceAndSite:
             custom_->setChecked(false);
@@ -482,6 +509,7 @@ void TfrmRace::save() {
         report(e.message());
         return;
     }
+    offerRecalculation(form.liberCode, form.liberDate, before, form.liberTime);
     loadRaces();
     setCodeFieldsEnabled(false);
     const QString siteText = site_->currentText();
@@ -492,6 +520,24 @@ void TfrmRace::save() {
         report(e.message());
     }
     site_->setCurrentText(siteText);
+}
+
+void TfrmRace::offerRecalculation(const QString& liberCode, const QDate& liberDate, const QTime& before,
+                                  const QTime& after) {
+    try {
+        const LiberationChange change = LiberationChangeOf(*context_.dm, liberCode, liberDate, before, after);
+        if (!change.makesResultsStale()) return;
+        if (!context_.prompter->question(RecalculateQuestion(change))) {
+            context_.prompter->message(StaleResultsNotice(change));
+            return;
+        }
+        const RecalculationReport done = RecalculateRace(*context_.dm, liberCode, liberDate, QDateTime(liberDate, after));
+        if (!done.unreadable.isEmpty())
+            context_.prompter->message(QStringLiteral("Arrival time not readable, not recalculated: ") +
+                                       done.unreadable.join(QStringLiteral(", ")));
+    } catch (const DbError& e) {
+        report(e.message());
+    }
 }
 
 void TfrmRace::deleteRace() {

@@ -62,6 +62,8 @@ private:
     void customize();
     void chooseSite(const QString& name);
     void save();
+    // After a save that moved the liberation time of a race with results.
+    void offerRecalculation(const QString& liberCode, const QDate& liberDate, const QTime& before, const QTime& after);
     void deleteRace();
     void deleteSite();
     void saveClub();

@@ -109,6 +109,11 @@ OtherClockPanel::OtherClockPanel(const ClubContext& context, QString* sortText, 
     buttons->addWidget(addNew);
     buttons->addWidget(saveButton);
     buttons->addStretch();
+    // The other panels have their way back; this one had none but another page.
+    auto* back = new QPushButton(QStringLiteral("Back to races"), this);
+    back->setObjectName(QStringLiteral("btnOCBack"));
+    buttons->addWidget(back);
+    connect(back, &QPushButton::clicked, this, &OtherClockPanel::closed);
     layout->addLayout(buttons);
 
     connect(member_, &QComboBox::textActivated, this, &OtherClockPanel::chooseMember);

@@ -24,6 +24,10 @@ public:
     RaceGrid& grid() { return grid_; }
     QString loftNo() const { return loftNo_; }
 
+signals:
+    // "Back to races": the race list is shown again (what was saved stays saved).
+    void closed();
+
 private:
     void chooseMember(const QString& loftName);
     void search();

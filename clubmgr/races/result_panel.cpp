@@ -14,6 +14,7 @@ using namespace raceq;
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,8 @@ ResultPanel::ResultPanel(const ClubContext& context, QString* sortText, QWidget*
     layout->addWidget(title_);
     layout->addWidget(summary_);
     grid_ = MakeRaceGrid(this, QStringLiteral("dbgrdResult"), columnsFor(0), sortText);
+    // "Dist." is a figure: fitted like the others, not stretched over the rest of the row.
+    grid_.view->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(grid_.view, 1);
 
     recalcGroup_ = new QGroupBox(QStringLiteral("grpRecaculate"), this);

@@ -2,7 +2,28 @@
 
 #include "report_format.h"
 
+#include <algorithm>
+
 namespace club::reports {
+
+namespace {
+
+// Several fields' values are stored joined by "; ". A field that had no value reads
+// "(empty)", and a change from no value at all "(none)", not a row of bare separators.
+QString auditValuesText(const QString& joined)
+{
+    QStringList parts = joined.split(QLatin1Char(';'));
+    for (QString& p : parts)
+        p = p.trimmed();
+    if (std::all_of(parts.cbegin(), parts.cend(), [](const QString& p) { return p.isEmpty(); }))
+        return QStringLiteral("(none)");
+    for (QString& p : parts)
+        if (p.isEmpty())
+            p = QStringLiteral("(empty)");
+    return parts.join(QStringLiteral("; "));
+}
+
+}  // namespace
 
 ReportDocument TfrmPrtCombined::document() const
 {
@@ -46,7 +67,8 @@ ReportDocument TfrmPrtAuditTrail::document() const
                    {QStringLiteral("Pigeon"), 2.0}, {QStringLiteral("Field"), 1.2}, {QStringLiteral("Old value"), 2.4},
                    {QStringLiteral("New value"), 2.4}};
     for (const AuditLine& r : in_.rows)
-        doc.rows.append({dateTimeText(r.changedAt), r.userName, r.action, r.pRingNo, r.field, r.oldValue, r.newValue});
+        doc.rows.append({dateTimeText(r.changedAt), r.userName, r.action, r.pRingNo, r.field, auditValuesText(r.oldValue),
+                         auditValuesText(r.newValue)});
     if (in_.rows.isEmpty())
         doc.summary = {{QStringLiteral("No change recorded."), QString()}};
     return doc;

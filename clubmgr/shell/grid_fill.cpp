@@ -87,7 +87,8 @@ void fillGridRows(QSortFilterProxyModel* proxy, QStandardItemModel* model, QList
 void fitGridColumns(QTableView* view)
 {
     QHeaderView* header = view->horizontalHeader();
-    const int last = header->count() - 1;
+    // A stretching last column takes the rest of the width; any other is fitted too.
+    const int last = header->stretchLastSection() ? header->count() - 1 : header->count();
     const QMap<int, int> user = userWidths(view);
     view->setProperty(kFitting, true);
     for (int c = 0; c < last; ++c) {

@@ -6,6 +6,7 @@
 #include "distance_table.h"
 #include "frm_race.h"
 #include "other_clock_panel.h"
+#include "race_entry_audit.h"
 #include "race_locks.h"
 #include "race_printouts.h"
 #include "race_entry_table.h"
@@ -163,7 +164,10 @@ TEST_F(RacePage, NewSiteWithoutDataIsRefused) {
     QTest::mouseClick(find<QCheckBox>("chkLibPoint"), Qt::LeftButton);
     QTest::keyClicks(find<QLineEdit>("edtLibCode"), "12");
     click("btnSave");
-    EXPECT_EQ(prompter().messages(), QStringList{"Set new liberate point find data entry error !"});
+    // The described text, then what to do on a second line.
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "Set new liberate point find data entry error !");
+    EXPECT_TRUE(prompter().messages()[0].section('\n', 1).contains("\"Customized LibPoint\""));
     EXPECT_EQ(count("SELECT count(*) FROM LCX_RaceData"), 0);
     // "Cancel" disables the detail group, "AddNew" enables it with the code fields off.
     click("btnCancel");
@@ -172,6 +176,42 @@ TEST_F(RacePage, NewSiteWithoutDataIsRefused) {
     EXPECT_TRUE(find<QGroupBox>("grpDetail")->isEnabled());
     EXPECT_FALSE(find<QLineEdit>("edtLibCode")->isEnabled());
     EXPECT_TRUE(find<QLineEdit>("edtLibCode")->text().isEmpty());
+}
+
+// A club missing from the club list is a refusal that says the way on, and the way is a
+// visible button (the list's right-click menu stays too).
+TEST_F(RacePage, UnknownClubSaysHowToAddItAndTheButtonAddsIt) {
+    RawSql::exec(dm(), "DELETE FROM LCX_ClubMap");
+    dm().insertRow("LCX_LiberateSite", {{"LiberCode", "AB12"}, {"LiberSite", "Orleans"}, {"LiberSiteAbbr", "ORL"}});
+    openPage();
+    EXPECT_EQ(find<QComboBox>("combClub")->count(), 0);
+    find<QComboBox>("combLibSite")->setCurrentText("Orleans");
+    emit find<QComboBox>("combLibSite")->textActivated("Orleans");
+    click("btnSave");
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_EQ(prompter().messages()[0].section('\n', 0, 0), "Please choose the club from the club list !");
+    EXPECT_TRUE(prompter().messages()[0].section('\n', 1).contains(QString::fromUtf8("\"Add club…\"")));
+    EXPECT_EQ(count("SELECT count(*) FROM LCX_RaceData"), 0);
+
+    click("btnClubAdd");
+    ASSERT_TRUE(find<QGroupBox>("grpClubMap")->isVisible());
+    QTest::keyClicks(find<QLineEdit>("edtClubCode"), "NEW");
+    QTest::keyClicks(find<QLineEdit>("edtClubNmae"), "New Club");
+    click("btnClubSave");
+    EXPECT_FALSE(find<QGroupBox>("grpClubMap")->isVisible());
+    find<QComboBox>("combClub")->setCurrentText("New Club");
+    prompter().clear();
+    click("btnSave");
+    EXPECT_TRUE(prompter().shown().isEmpty()) << prompter().last().toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM LCX_RaceData WHERE ClubID = 'NEW'"), 1);
+}
+
+// The liberation code's key rule is visible before the first key: a placeholder and a tooltip.
+TEST_F(RacePage, LiberationCodeShowsWhichKeysItTakes) {
+    openPage();
+    QLineEdit* code = find<QLineEdit>("edtLibCode");
+    EXPECT_EQ(code->placeholderText(), "0-9, A-F");
+    EXPECT_TRUE(code->toolTip().contains("deletes the character before the cursor"));
 }
 
 TEST_F(RacePage, ActionListPanelsAndDeletion) {
@@ -206,6 +246,8 @@ TEST_F(RacePage, ActionListPanelsAndDeletion) {
     page->runAction(7);
     EXPECT_EQ(visiblePanel(), find<QWidget>("pnlOtherClock"));
     EXPECT_EQ(find<QLabel>("lblOtherClock")->text(), "Add/Edit Other Clock     AB12    ORL    2014/08/19");
+    click("btnOCBack");   // the way back, as the other panels have
+    EXPECT_EQ(visiblePanel(), find<QWidget>("pnlRace"));
 
     page = nullptr;
     openPage();
@@ -281,6 +323,70 @@ TEST_F(RacePage, DistancePanelUpdateAndDigitEditing) {
     EXPECT_EQ(visiblePanel(), find<QWidget>("pnlRace"));
 }
 
+// Moving the liberation time of a race with results: the flying times were computed from
+// the old time, so saving offers the recalculation; declined, it says the results are out
+// of date and how to bring them up to date. An unchanged time asks nothing.
+TEST_F(RacePage, LiberationTimeChangeOffersTheRecalculation) {
+    aRace();
+    dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
+    dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "0012345"}, {"RCountry", "BE"},
+                                   {"RYear", "2014"}, {"RRegLetter", "A"}, {"RRegNumber", "12345"}});
+    dm().insertRow("LCX_LoftLibPointDist", {{"LiberCode", "AB12"}, {"LoftNo", "L1"}, {"Miles", 320}, {"Yards", 320000}});
+    dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
+                                       {"PRingNo", "0012345"}, {"BackTime", "2014/08/19 10:14:12.250"},
+                                       {"FlyTime", "3:44:9"}, {"FlySpeed", 1427.615}, {"Dist", 320000},
+                                       {"TimeVari", 3}});
+    const auto flyTime = [this] { return RawSql::scalar(dm(), "SELECT FlyTime FROM LCX_PigRaceData").toString(); };
+    openPage();
+    QTableView* list = page->raceGrid().view;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+    ASSERT_EQ(find<QLineEdit>("edtLibCode")->text(), "AB12");
+
+    find<QTimeEdit>("dtpLibTime")->setTime(QTime(6, 31));
+    prompter().answerYes();
+    click("btnSave");
+    ASSERT_EQ(prompter().questions().size(), 1);
+    EXPECT_EQ(prompter().questions()[0],
+              "The liberation time changed from 06:30:00 to 06:31:00: the result of this race still uses the old "
+              "time.\nRecalculate flying times and speeds now?");
+    EXPECT_EQ(flyTime(), "3:43:9");   // 10:14:12.250 - 06:31:00 - 3 s deviation
+    EXPECT_EQ(findRace(dm(), "AB12", kAug19)->liberTime, QTime(6, 31));
+
+    prompter().clear();
+    find<QTimeEdit>("dtpLibTime")->setTime(QTime(6, 40));
+    prompter().answerNo();
+    click("btnSave");
+    ASSERT_EQ(prompter().messages().size(), 1);
+    EXPECT_TRUE(prompter().messages()[0].startsWith("The results of this race are out of date: they were computed "
+                                                    "from the liberation at 06:31:00."));
+    EXPECT_TRUE(prompter().messages()[0].contains("\"Fly Speed Recaculate\""));
+    EXPECT_EQ(flyTime(), "3:43:9");
+
+    prompter().clear();
+    click("btnSave");   // the same time again
+    EXPECT_TRUE(prompter().shown().isEmpty()) << prompter().last().toStdString();
+    EXPECT_EQ(prompter().unusedAnswers(), 0);
+}
+
+// The audit trail's value columns: a first result (no value before) reads "(none)", a
+// field that was empty "(empty)", never a row of bare separators.
+TEST_F(RacePage, AuditTrailShowsMissingValuesInWords) {
+    aRace();
+    entryaudit::record(dm(), "AB12", kAug19, "Read-out", "R1",
+                       {{"BackTime", "", "2014/08/19 10:14:12"}, {"FlyTime", "", "3:44:9"}, {"FlySpeed", "", "1427.615"},
+                        {"Dist", "", "320000"}, {"ClockID", "", "4C380001"}});
+    entryaudit::record(dm(), "AB12", kAug19, "Typed", "R1",
+                       {{"FlyTime", "3:44:9", "3:43:9"}, {"Dist", "", "320000"}});
+    openPage();
+    selectRaceRow(0);
+    page->runAction(12);
+    ASSERT_EQ(printed.size(), 1);
+    ASSERT_EQ(printed[0].rows.size(), 2);
+    const QStringList oldValues{printed[0].rows[0].value(5), printed[0].rows[1].value(5)};
+    EXPECT_EQ(oldValues, (QStringList{"(none)", "3:44:9; (empty)"}));
+    EXPECT_EQ(printed[0].rows[0].value(6), "2014/08/19 10:14:12; 3:44:9; 1427.615; 320000; 4C380001");
+}
+
 TEST_F(RacePage, ResultPanelExportPrintAndRecalculation) {
     aRace();
     dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
@@ -304,6 +410,10 @@ TEST_F(RacePage, ResultPanelExportPrintAndRecalculation) {
     ASSERT_EQ(grid.model->rowCount(), 1);
     const QStringList shown = {"1", "Ann", "BE 2014 A 12345", "10:14:12.250", "3:44:9", "1,427.615", "320,000"};
     for (int c = 0; c < shown.size(); ++c) EXPECT_EQ(grid.model->item(0, c)->text(), shown[c]) << c;
+    // "Dist." is fitted to its title and figures like the other columns, not stretched.
+    QHeaderView* titles = grid.view->horizontalHeader();
+    EXPECT_GE(titles->sectionSize(6), titles->sectionSizeHint(6));
+    EXPECT_LE(titles->sectionSize(6), titles->sectionSize(5) + 20);
 
     click("btnResultPrint");
     ASSERT_EQ(printed.size(), 1);
