@@ -40,12 +40,21 @@ QString Count(int n)
 
 } // namespace
 
+QString NoRaceInClockText()
+{
+    return QStringLiteral("The clock holds no race to read: load the race into it on \"Create Timer Race\" "
+                          "before the basketing, then read it here after the race.");
+}
+
 QString ConnectFailureText(ConnectResult result, const QString &port)
 {
     switch (result) {
     case ConnectResult::Accepted: return QString();
     case ConnectResult::NoPort:
-    case ConnectResult::NoClock: return QStringLiteral("no clock answering on ") + port;
+    case ConnectResult::NoClock:
+        return QStringLiteral("no clock answering on ") + port
+               + QStringLiteral("\nIs the clock attached and switched on? Its port is chosen under \"Clock port :\" "
+                                "at the top of the Clock Operation window.");
     case ConnectResult::Refused: return QStringLiteral("the clock refused this club");
     case ConnectResult::Failed: break;
     }
@@ -252,7 +261,9 @@ ReadOutcome ReadOutClock(ClockDevice &device, const ReadRequest &request, const 
     if (PGT_GetSiteInfo(port, site, &lon, &lat) != 0)
         out.loftNo = QString::fromUtf8(site, static_cast<int>(qstrnlen(site, 16)));
     out.siteText = QString::fromUtf8(site, static_cast<int>(qstrnlen(site, 16)));
-    if (out.loftNo == request.lastSiteId) {
+    // An empty site names no clock (a cleared clock tells none): it never counts as the
+    // clock handled last, or a clock holding no race would be passed over without a word.
+    if (!out.loftNo.isEmpty() && out.loftNo == request.lastSiteId) {
         out.handledAlready = true;
         return out;
     }
@@ -260,8 +271,9 @@ ReadOutcome ReadOutClock(ClockDevice &device, const ReadRequest &request, const 
         char raceText[16] = {};
         uint32_t state = 0;
         if (PGT_GetCurrentRace(port, raceText, &state) == 0)
-            throw ClockOpError("PGT_GetCurrentRace Fail !");
+            throw ClockOpError(QStringLiteral("PGT_GetCurrentRace Fail !\n") + NoRaceInClockText());
         const QByteArray clockRace = QByteArray(raceText, static_cast<int>(qstrnlen(raceText, 8)));
+        out.clockRace = QString::fromLatin1(clockRace);
         if (clockRace != request.pageRace) {
             out.raceMismatch = true;
             return out;

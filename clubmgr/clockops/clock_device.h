@@ -23,8 +23,12 @@ namespace clockops {
 // How IFD_Connect went.
 enum class ConnectResult { Accepted, NoPort, NoClock, Refused, Failed };
 
-// The message for a connection that failed ("" for Accepted).
+// The message for a connection that failed ("" for Accepted). When nobody answered, a
+// second line says where the port is chosen.
 QString ConnectFailureText(ConnectResult result, const QString &port);
+
+// The second line for a clock that holds no race to read back.
+QString NoRaceInClockText();
 
 // Counts of long work: `done` of `total`, from the worker thread.
 using ProgressFn = std::function<void(int done, int total)>;
@@ -89,6 +93,7 @@ struct ReadOutcome {
     QString siteText;
     bool handledAlready = false;
     bool raceMismatch = false;
+    QString clockRace;    // the race identifier the clock holds ("" when it holds none)
     bool cancelled = false;
     QString error;        // a step's message; nothing may be written then
     QList<ArrivalEntry> table;

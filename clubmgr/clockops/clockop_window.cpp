@@ -3,6 +3,7 @@
 #include "clock_printouts.h"
 #include "load_pages.h"
 #include "marking_page.h"
+#include "port_bar.h"
 #include "matching_page.h"
 #include "clock_session.h"
 #include "prompter.h"
@@ -13,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -46,7 +48,19 @@ TfrmClockOP_UTC::TfrmClockOP_UTC(const ClubContext &context, QWidget *parent) : 
 
     stack_ = new QStackedWidget(this);
     stack_->setObjectName("pgcClockOP");
-    stack_->addWidget(new QWidget); // no page chosen yet
+    // No page chosen yet: what each page is for, instead of an empty grey area.
+    auto *choose = new QLabel(QStringLiteral(
+        "Choose a page above:\n\n"
+        "Matching \u2013 tie each electronic ring to its pigeon (ring reader).\n"
+        "Marking \u2013 basket the pigeons for a race (ring reader).\n"
+        "CreateTimer Train / Create Timer Race \u2013 load a member's clock for a training flight or a race.\n"
+        "UpLoad Timer Result \u2013 read a member's clock back after the race.\n"
+        "SMS Download \u2013 write the race's ring and clock files."));
+    choose->setObjectName("lblChoosePage");
+    choose->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    choose->setWordWrap(true);
+    choose->setMargin(12);
+    stack_->addWidget(choose);
     const QList<QWidget *> pages{matching_, marking_, train_, race_, upload_, sms_};
     const QStringList titles{"Matching", "Marking", "CreateTimer Train", "Create Timer Race", "UpLoad Timer Result",
                              "SMS Download"};
@@ -61,7 +75,21 @@ TfrmClockOP_UTC::TfrmClockOP_UTC(const ClubContext &context, QWidget *parent) : 
         bar->addWidget(button);
     }
     bar->addStretch();
+    auto *heading = new QLabel(QStringLiteral("Clock Operation"), this);
+    heading->setObjectName("lblClockOperation");
+    QFont hf = heading->font();
+    hf.setPointSize(hf.pointSize() + 10);
+    hf.setBold(true);
+    heading->setFont(hf);
+    ports_ = new PortBar(*context.prompter, this);
+    // A stored port is used at once: the module of the page at hand opens again on it.
+    connect(ports_, &PortBar::portChanged, this, [this] {
+        if (current_ >= 0)
+            selectPage(current_);
+    });
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(ports_);
     layout->addLayout(bar);
     layout->addWidget(stack_);
     connect(pageButtons_, &QButtonGroup::idClicked, this, &TfrmClockOP_UTC::selectPage);
@@ -84,6 +112,7 @@ void TfrmClockOP_UTC::selectPage(int index)
 {
     if (index < 0 || index > SmsDownload)
         return;
+    ports_->refresh();
     matching_->timer()->stop();
     marking_->timer()->stop();
     upload_->timer()->stop();
@@ -99,11 +128,18 @@ void TfrmClockOP_UTC::selectPage(int index)
     if (QAbstractButton *button = pageButtons_->button(index))
         button->setChecked(true);
     stack_->setCurrentIndex(index + 1);
-    const auto opened = [this](bool ok) {
-        if (!ok)
-            shared_.context.prompter->message("Com Port not be actived , Pls Connect Rs232 Cable and restart !");
+    const bool readerPage = index == Matching || index == Marking;
+    const auto opened = [this, readerPage](bool ok) {
+        if (ok)
+            return;
+        // The described text; the second line names the port and where another one is chosen.
+        const QString port = readerPage ? reader_->portName() : clock_->portName();
+        shared_.context.prompter->message(
+            QStringLiteral("Com Port not be actived , Pls Connect Rs232 Cable and restart !\n")
+            + QStringLiteral("%1 did not open; the port is chosen under \"%2\" above.")
+                  .arg(port, readerPage ? QStringLiteral("Reader port :") : QStringLiteral("Clock port :")));
     };
-    if (index == Matching || index == Marking)
+    if (readerPage)
         reader_->open(opened);
     else if (index != SmsDownload)
         clock_->open(opened);

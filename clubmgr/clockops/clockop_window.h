@@ -17,6 +17,7 @@ class TrainLoadPage;
 class RaceLoadPage;
 class UploadPage;
 class SmsPage;
+class PortBar;
 class ReaderSession;
 class ClockSession;
 } // namespace clockops
@@ -62,5 +63,6 @@ private:
     clockops::RaceLoadPage *race_;
     clockops::UploadPage *upload_;
     clockops::SmsPage *sms_;
+    clockops::PortBar *ports_;
     int current_ = -1;
 };

@@ -38,11 +38,15 @@ MatchingPage::MatchingPage(ClockOpShared &shared, QWidget *parent) : QWidget(par
 
     lblReaderState = new QLabel(this);
     lblReaderState->setObjectName("lblMatchReader");
+    lblMatchHint = new QLabel(this);
+    lblMatchHint->setObjectName("lblMatchHint");
+    lblMatchHint->setWordWrap(true);
     auto *form = new QFormLayout;
     form->addRow(new QLabel("Member Name  :"), cbbLoftNo);
     form->addRow(new QLabel("Registration Number :"), cbbPRingNo);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(lblMatchHint);
     layout->addWidget(dbgrdMatching);
     layout->addWidget(lblReaderState);
 
@@ -59,6 +63,7 @@ void MatchingPage::enterPage()
     cbbLoftNo->clear();
     cbbLoftNo->addItems(selectLoftNames(*s_.context.dm));
     cbbLoftNo->setCurrentIndex(-1);
+    lblMatchHint->setText(QStringLiteral("Choose the member under \"Member Name  :\"."));
 }
 
 void MatchingPage::cbbLoftNoClick()
@@ -73,6 +78,9 @@ void MatchingPage::cbbLoftNoClick()
         for (int r = 0; r < dbgrdMatching->rowCount(); ++r)
             cbbPRingNo->addItem(dbgrdMatching->cell(r, 2));
         cbbPRingNo->setCurrentIndex(-1);
+        // The reader only starts once a pigeon is chosen; without this line the page just waits.
+        lblMatchHint->setText(QStringLiteral("Now choose the pigeon under \"Registration Number :\" (or click its row "
+                                             "and press Enter); then hold its ring to the reader."));
     } catch (const std::exception &e) {
         s_.context.prompter->error(QString::fromStdString(e.what()));
     }
@@ -88,6 +96,11 @@ void MatchingPage::reloadGrid()
 
 void MatchingPage::cbbPRingNoChosen()
 {
+    if (cbbPRingNo->currentText().trimmed().isEmpty()) {
+        lblMatchHint->setText(QStringLiteral("Choose the pigeon under \"Registration Number :\" first."));
+        return;
+    }
+    lblMatchHint->setText(QStringLiteral("Hold the ring of %1 to the reader.").arg(cbbPRingNo->currentText()));
     MatchTimer1->start();
 }
 

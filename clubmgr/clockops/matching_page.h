@@ -37,6 +37,7 @@ private:
     ClockGrid *dbgrdMatching;
     QTimer *MatchTimer1;
     QLabel *lblReaderState; // "no reader answering on PORT" while the reader is silent
+    QLabel *lblMatchHint;   // the next step: choose a member, then a pigeon, then hold its ring
     bool polling_ = false;
     bool pollAgain_ = false;
 };

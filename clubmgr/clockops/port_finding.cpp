@@ -58,10 +58,21 @@ QString ChoosePort(const QString &explicitPort, const QStringList &systemPorts)
     return QString::fromLatin1(kDefaultPort);
 }
 
+namespace {
+QString PortKey(ModuleKind kind)
+{
+    return kind == ModuleKind::Reader ? QStringLiteral("ReaderPort") : QStringLiteral("ClockPort");
+}
+} // namespace
+
+bool SetExplicitPort(ModuleKind kind, const QString &port)
+{
+    return WriteParameter(PortKey(kind), port.trimmed());
+}
+
 QString ExplicitPortSetting(ModuleKind kind)
 {
-    const QString specific = ReadParameter(kind == ModuleKind::Reader ? QStringLiteral("ReaderPort")
-                                                                      : QStringLiteral("ClockPort"));
+    const QString specific = ReadParameter(PortKey(kind));
     if (!specific.isEmpty())
         return specific;
     return ReadParameter(QStringLiteral("Port"));
@@ -71,6 +82,12 @@ void SetPortOverride(ModuleKind kind, const QString &port)
 {
     const QMutexLocker hold(&overrideLock);
     overrideFor(kind) = port;
+}
+
+bool PortOverridden(ModuleKind kind)
+{
+    const QMutexLocker hold(&overrideLock);
+    return !overrideFor(kind).isEmpty();
 }
 
 QString FindPort(ModuleKind kind)

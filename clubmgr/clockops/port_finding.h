@@ -27,8 +27,15 @@ QString ChoosePort(const QString &explicitPort, const QStringList &systemPorts);
 // The explicit port setting for a module kind from LCXS.ini ("" when none).
 QString ExplicitPortSetting(ModuleKind kind);
 
+// Stores the explicit port of a module kind in LCXS.ini (ReaderPort= or ClockPort=); the
+// next module of that kind opens it. False when LCXS.ini could not be written.
+bool SetExplicitPort(ModuleKind kind, const QString &port);
+
 // Process-wide override used by the demo mode (empty clears it); wins over LCXS.ini.
 void SetPortOverride(ModuleKind kind, const QString &port);
+
+// True while the override of that kind is set.
+bool PortOverridden(ModuleKind kind);
 
 // Everything together, as a module does it when it is created.
 QString FindPort(ModuleKind kind);

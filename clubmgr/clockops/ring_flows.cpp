@@ -45,6 +45,18 @@ void TieRing(TdmLCXS &dm, const ClockOpValues &v, const QString &movesFrom, cons
 
 } // namespace
 
+QString UnknownRingReason(const QString &uid, const std::optional<QString> &signature)
+{
+    if (signature && *signature == uid)
+        return QStringLiteral("Ring %1 is one of this club's rings but is tied to no pigeon yet: match it to its "
+                              "pigeon on the \"Matching\" page first.").arg(uid);
+    if (signature)
+        return QStringLiteral("Ring %1 is not one of this club's rings (another club's, or never signed for this "
+                              "club): it cannot be marked here.").arg(uid);
+    return QStringLiteral("Ring %1 is tied to no pigeon: match it on the \"Matching\" page if it is one of this "
+                          "club's rings.").arg(uid);
+}
+
 QString ReaderStateText(const RingOutcome &outcome)
 {
     if (outcome.kind == RingOutcome::NoReader || outcome.kind == RingOutcome::NoPort)
@@ -136,8 +148,15 @@ void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(R
         } else if (uid != v.LastUid) {
             v.UidDeclined = true;
             v.LastUid = uid;
-            out.messages << QStringLiteral("UID Not Match Error !  !");
-            return done(out);
+            // Said once per ring, so one more look at it costs little: its club signature tells
+            // a ring of this club that was never matched from another club's ring.
+            reader.probe(true, uid, [done, out, uid](RingProbe signed_) mutable {
+                out.messages << QStringLiteral("UID Not Match Error !  !") + QLatin1Char('\n') +
+                                    UnknownRingReason(uid, signed_.state == RingProbe::Ring && signed_.uid == uid
+                                                               ? signed_.signature : std::nullopt);
+                done(out);
+            });
+            return;
         }
         if (uid == v.LastUid || v.UidDeclined)
             return reader.finishRing(false, 0, [done, out](bool) { done(out); });

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace clockops {
 
@@ -40,6 +41,11 @@ void MatchRing(ClockOpShared &shared, ReaderSession &reader, const QString &ring
 // One poll of Marking: enters the pigeon of the ring in the field for CurLiberCode with a
 // fresh random code, written into the ring first.
 void MarkRing(ClockOpShared &shared, ReaderSession &reader, std::function<void(RingOutcome)> done);
+
+// The second line under "UID Not Match Error !  !" for a ring tied to no pigeon: a club
+// ring not matched yet (its signature is this club's for its UID), another club's ring
+// (a signature that is not), or either (no signature could be read).
+QString UnknownRingReason(const QString &uid, const std::optional<QString> &signature);
 
 // The text of the reader state for the page ("" while the reader answers).
 QString ReaderStateText(const RingOutcome &outcome);

@@ -42,4 +42,10 @@ QString ReadParameter(const QString &key, const QString &fallback)
                         QStringLiteral("Parameter"), key, fallback);
 }
 
+bool WriteParameter(const QString &key, const QString &value)
+{
+    return writeIniValue(QDir(SettingsFolder()).filePath(QStringLiteral("LCXS.ini")), QStringLiteral("Parameter"), key,
+                         value);
+}
+
 } // namespace clockops

@@ -14,5 +14,8 @@ QString SettingsFolder();
 QString ReadIniValue(const QString &iniPath, const QString &section, const QString &key,
                      const QString &fallback = QString());
 QString ReadParameter(const QString &key, const QString &fallback = QString());
+// Sets `key` of section [Parameter] in LCXS.ini of the settings folder, keeping the rest;
+// false when the file could not be written.
+bool WriteParameter(const QString &key, const QString &value);
 
 } // namespace clockops

@@ -85,6 +85,9 @@ void UploadPage::cbbTimer_UPLClick()
             v.CurLiberDate = race->liberDate;
         }
         showResults(true);
+        // What the grid shows now was stored before; said so until a clock is read.
+        lblTimerRseultSum->setText(QStringLiteral("Results stored so far: %1 clocked. Attach a clock to read it.")
+                                       .arg(dbgrdTimerUPL->rowCount()));
         ClockUPLTimer1->start();
     } catch (const std::exception &e) {
         s_.context.prompter->error(QString::fromStdString(e.what()));
@@ -136,7 +139,12 @@ void UploadPage::finishReadOut(const ReadOutcome &read)
     v.LastSiteId = v.CurLoftNo;
     if (read.raceMismatch) {
         ClockUPLTimer1->stop();
-        ui.message("RaceNo not Match  !");
+        // The described text, then which race the clock holds (or that it holds none).
+        ui.message(QStringLiteral("RaceNo not Match  !\n")
+                   + (read.clockRace.trimmed().isEmpty()
+                          ? NoRaceInClockText()
+                          : QStringLiteral("The clock holds race %1; this page reads race %2.")
+                                .arg(read.clockRace, RaceIdentifier(v.CurRaceCode))));
         return;
     }
     ClockUPLTimer1->stop();

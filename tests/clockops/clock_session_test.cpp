@@ -124,7 +124,10 @@ TEST_F(ClockSessionTest, FaultsGiveNothingToWriteAndTheClockReadsAfterwards)
         const ReadOutcome read = readOut(c.race);
         c.restore();
         EXPECT_EQ(read.connect, c.connect);
-        EXPECT_EQ(ConnectFailureText(read.connect, session->portName()), c.message);
+        // The first line; a silent clock also gets a second line on where its port is chosen.
+        const QString text = ConnectFailureText(read.connect, session->portName());
+        EXPECT_EQ(text.section('\n', 0, 0), c.message);
+        EXPECT_EQ(text.contains("\"Clock port :\""), c.connect == ConnectResult::NoClock);
         EXPECT_FALSE(read.readable());
         EXPECT_EQ(read.accepted, 0);
         EXPECT_EQ(read.raceMismatch, c.race != "AB120819");

@@ -1,10 +1,12 @@
 // What the clock pages do when the clock misbehaves: the described message, nothing
 // half-written, no wait beyond the link time-outs, and a window that still works.
 
+#include "clock_device.h"
 #include "race_locks.h"
 #include "race_night.h"
 #include "raw_sql.h"
 
+#include <QLabel>
 #include <QTimer>
 
 class ClockFaults : public RaceNight {
@@ -39,10 +41,33 @@ TEST_F(ClockFaults, ClockLoadedForAnotherRaceIsNotRead)
     arrive(2, "2026-08-19T10:00:00", 0x32);
     club->prompter().clear();
     readBack("CD34 / 0826");
-    EXPECT_EQ(club->prompter().messages(), QStringList{"RaceNo not Match  !"});
+    EXPECT_EQ(club->prompter().messages(),
+              QStringList{"RaceNo not Match  !\nThe clock holds race AB120819; this page reads race CD340826."});
     EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
     EXPECT_EQ(written(), 0);
     EXPECT_EQ(control(*clock, "status", {}), "race=AB120819 state=3 records=1 tags=6"); // not closed
+}
+
+// A clock that holds no race (cleared, never loaded) tells no site. It is not taken for the
+// clock handled last: the page says why nothing is read, stops polling, and says it again
+// when the race is chosen again. The stored results on the grid are labelled as stored.
+TEST_F(ClockFaults, ClockHoldingNoRaceIsSaidNotPassedOver)
+{
+    RawSql::exec(club->dm(), "UPDATE LCX_PigRaceData SET BackTime = '2026/08/19 10:00:00', FlySpeed = 1000 "
+                             "WHERE PRingNo = ?", {ring(2)});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        club->prompter().clear();
+        readBack();
+        ASSERT_EQ(club->prompter().errors().size(), 1) << club->prompter().last().toStdString();
+        const QString shown = club->prompter().errors()[0];
+        EXPECT_EQ(shown.section('\n', 0, 0), "PGT_GetCurrentRace Fail !");
+        EXPECT_EQ(shown.section('\n', 1), clockops::NoRaceInClockText());
+        EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
+        EXPECT_EQ(window->findChild<QLabel *>("lblTimerRseultSum")->text(),
+                  "Results stored so far: 1 clocked. Attach a clock to read it.");
+    }
+    EXPECT_EQ(written(), 0);
 }
 
 TEST_F(ClockFaults, ClockUnpluggedDuringReadOutWritesNothingAndEndsWithinTheTimeOuts)
@@ -118,11 +143,17 @@ TEST_F(ClockFaults, SilentClockIsNotTakenForAnotherClubsClock)
 {
     const QString silent = "no clock answering on " + QString::fromStdString(clock->path());
     clock->arm({devsim::Fault::NoAnswer, -1, -1});
+    const auto firstLines = [this] {
+        QStringList lines;
+        for (const QString &e : club->prompter().errors())
+            lines << e.section('\n', 0, 0);
+        return lines;
+    };
     loadBert();
-    EXPECT_EQ(club->prompter().errors(), QStringList{silent});
+    EXPECT_EQ(firstLines(), QStringList{silent});
     club->prompter().clear();
     readBack();
-    EXPECT_EQ(club->prompter().errors(), QStringList{silent});
+    EXPECT_EQ(firstLines(), QStringList{silent});
     EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime").toInt(), 0);
 }

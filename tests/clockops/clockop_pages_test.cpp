@@ -2,6 +2,7 @@
 
 #include "race_night.h"
 
+#include "clock_session.h"
 #include "clock_values.h"
 #include "device_modules.h"
 #include "marking_page.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -25,7 +27,8 @@ TEST_F(RaceNight, MissingPortIsReportedOnceAndTheListsAreStillFilled)
     EXPECT_EQ(combo("cbbLoftNo")->count(), 2); // filled before the port is tried
     idle();
     EXPECT_EQ(club->prompter().messages(),
-              QStringList{"Com Port not be actived , Pls Connect Rs232 Cable and restart !"});
+              QStringList{"Com Port not be actived , Pls Connect Rs232 Cable and restart !\n" + club->root()
+                          + "/no-such-port did not open; the port is chosen under \"Reader port :\" above."});
     EXPECT_EQ(window->readerSession()->portName(), club->root() + "/no-such-port");
     // The SMS page needs no device and says nothing.
     club->prompter().clear();
@@ -107,13 +110,28 @@ TEST_F(RaceNight, MarkingUnknownRingsWeakRingsAndMarkingAgain)
     window->selectPage(TfrmClockOP_UTC::Marking);
     choose("cbbRaceCode", "AB12  08/19");
     window->markingPage()->cbbRaceCodeClick();
-    // A ring that was never matched: said once.
-    putRing("E0040177", "0A1B2C77");
-    window->markingPage()->MarkTimer1Timer();
-    idle();
-    window->markingPage()->MarkTimer1Timer();
-    idle();
-    EXPECT_EQ(club->prompter().messages(), QStringList{"UID Not Match Error !  !"});
+    // A ring tied to no pigeon: said once, with a second line that tells a club ring never
+    // matched from another club's ring (and one whose signature cannot be told).
+    const struct {
+        const char *uid, *kind, *reason;
+    } unknown[] = {{"E0040177", "club", "tied to no pigeon yet: match it to its pigeon on the \"Matching\" page"},
+                   {"E0040178", "foreign", "is not one of this club's rings"},
+                   {"E0040179", "unsigned", "is not one of this club's rings"}};
+    for (const auto &c : unknown) {
+        club->prompter().clear();
+        putRing(c.uid, "0A1B2C77", "7F", c.kind);
+        window->markingPage()->MarkTimer1Timer();
+        idle();
+        window->markingPage()->MarkTimer1Timer();
+        idle();
+        ASSERT_EQ(club->prompter().messages().size(), 1) << c.kind;
+        const QString shown = club->prompter().messages()[0];
+        EXPECT_EQ(shown.section('\n', 0, 0), "UID Not Match Error !  !");
+        EXPECT_TRUE(shown.section('\n', 1).contains(c.uid)) << shown.toStdString();
+        EXPECT_TRUE(shown.section('\n', 1).contains(c.reason)) << shown.toStdString();
+        EXPECT_TRUE(window->markingPage()->timer()->isActive());
+    }
+    club->prompter().clear();
     // A weak ring accepts the write but keeps its old code: nothing is stored.
     putRing(uid(2), eRing(2));
     control(*reader, "ring", {"weak", uid(2).toStdString()});
@@ -209,4 +227,64 @@ TEST_F(RaceNight, MarkingStopsAtARefusedWriteUntilTheRaceIsPickedAgain)
     EXPECT_NE(rings.find(eRing(2).toStdString() + QStringLiteral("%1").arg(stored, 2, 16, QLatin1Char('0')).toUpper().toStdString()),
               std::string::npos)
         << rings;
+}
+
+// The window opens with its heading and what each page is for, not an empty grey area;
+// Matching says what it waits for once only the member is chosen.
+TEST_F(RaceNight, WindowAndMatchingSayWhatComesNext)
+{
+    window->resize(1100, 660);
+    window->show();
+    EXPECT_EQ(window->findChild<QLabel *>("lblClockOperation")->text(), "Clock Operation");
+    QLabel *pages = window->findChild<QLabel *>("lblChoosePage");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(pages->isVisible());
+    for (const char *page : {"Matching", "Marking", "Create Timer Race", "UpLoad Timer Result", "SMS Download"})
+        EXPECT_TRUE(pages->text().contains(page)) << page;
+
+    window->selectPage(TfrmClockOP_UTC::Matching);
+    idle();
+    choose("cbbLoftNo", "Bert Maes");
+    window->matchingPage()->cbbLoftNoClick();
+    QLabel *hint = window->findChild<QLabel *>("lblMatchHint");
+    EXPECT_TRUE(hint->text().contains("\"Registration Number :\"")) << hint->text().toStdString();
+    window->matchingPage()->cbbPRingNoChosen(); // Enter in the empty box: nothing to match yet
+    EXPECT_FALSE(window->matchingPage()->timer()->isActive());
+    EXPECT_TRUE(hint->text().contains("first"));
+    choose("cbbPRingNo", ring(3));
+    window->matchingPage()->cbbPRingNoChosen();
+    EXPECT_TRUE(window->matchingPage()->timer()->isActive());
+    EXPECT_EQ(hint->text(), "Hold the ring of " + ring(3) + " to the reader.");
+}
+
+// The clock's port is chosen on the window: kept in LCXS.ini as ClockPort and used at once
+// by the page at hand, without a restart or editing the file.
+TEST_F(RaceNight, ClockPortChosenOnTheWindowIsKeptAndUsed)
+{
+    const QString clockPath = QString::fromStdString(clock->path());
+    const QString wrong = club->root() + "/no-such-clock";
+    ASSERT_TRUE(writeIniValue(club->paths().iniFile(), "Parameter", "ClockPort", wrong));
+    SetPortOverride(ModuleKind::Clock, QString());
+    window = std::make_unique<TfrmClockOP_UTC>(club->context());
+    window->setReportPresenter([](const club::reports::TReportForm &, QWidget *) {});
+    QComboBox *port = combo("cbbClockPort");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->currentText(), wrong);
+    window->selectPage(TfrmClockOP_UTC::CreateTimerRace);
+    idle();
+    ASSERT_EQ(club->prompter().messages().size(), 1);
+    EXPECT_TRUE(club->prompter().messages()[0].contains("\"Clock port :\""));
+
+    club->prompter().clear();
+    port->setCurrentText(clockPath);
+    emit port->textActivated(clockPath);
+    idle();
+    EXPECT_EQ(readIniValue(club->paths().iniFile(), "Parameter", "ClockPort"), clockPath);
+    EXPECT_EQ(window->clockSession()->portName(), clockPath);
+    EXPECT_TRUE(club->prompter().shown().isEmpty()) << club->prompter().last().toStdString();
+    tieAllRings();
+    enter(2, 0x32);
+    loadBert();
+    EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
+    EXPECT_EQ(control(*clock, "status", {}).substr(0, 13), "race=AB120819");
 }

@@ -131,7 +131,9 @@ TEST_F(DemoEvening, MatchMarkLoadArriveReadAndPrintTheResult)
     choose(clock, "cbbTimer_UPL", "1A03 / " + raceDay.toString("MMdd"));
     clock->uploadPage()->cbbTimer_UPLClick();
     auto *sum = clock->findChild<QLabel *>("lblTimerRseultSum");
-    ASSERT_TRUE(waitFor([&] { return !sum->text().isEmpty() || !ui.shown().isEmpty(); }, 60000));
+    // Until the clock is read the label says the grid holds stored results.
+    EXPECT_EQ(sum->text(), "Results stored so far: 0 clocked. Attach a clock to read it.");
+    ASSERT_TRUE(waitFor([&] { return sum->text().contains(" Members sent ") || !ui.shown().isEmpty(); }, 60000));
     ASSERT_TRUE(settled(clock));
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.last().toStdString();
     EXPECT_EQ(sum->text(), "1 Members sent 5 birds of which 3 were clocked");

@@ -132,7 +132,8 @@ TEST_F(ClockPanelTest, DiscoverRefusedSilentBusyOrMissing)
     club.prompter().clear();
     clock->arm({devsim::Fault::NoAnswer, -1, -1});
     discover();
-    EXPECT_EQ(club.prompter().messages(), QStringList{"no clock answering on " + QString::fromStdString(clock->path())});
+    ASSERT_EQ(club.prompter().messages().size(), 1);
+    EXPECT_EQ(club.prompter().messages()[0].section('\n', 0, 0), "no clock answering on " + QString::fromStdString(clock->path()));
     EXPECT_EQ(find<QLineEdit>("edtClockNo")->text(), "typed");
     clock->clear_faults();
     club.prompter().clear();
