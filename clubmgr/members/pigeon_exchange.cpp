@@ -2,6 +2,7 @@
 
 #include "batch_write.h"
 #include "club_schema.h"
+#include "loft_table.h"
 #include "pigeon_codes.h"
 #include "pigeon_table.h"
 #include "ring_number.h"
@@ -9,6 +10,9 @@
 #include "xlsx_writer.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -176,6 +180,21 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
     });
     for (int i = 0; i < out.written; ++i)
         (actions[i].update ? result.updated : result.inserted) += 1;
+    // Kept as stored files and habits expect, but said: such pigeons belong to no member yet.
+    QSet<QString> registered;
+    for (const LoftListRow& loft : selectLoftList(dm))
+        registered.insert(loft.loftNo);
+    for (int i = 0; i < out.written; ++i) {
+        const QString& loftNo = actions[i].pigeon.loftNo;
+        if (registered.contains(loftNo))
+            continue;
+        auto known = std::find_if(result.unknownLofts.begin(), result.unknownLofts.end(),
+                                  [&](const QPair<QString, int>& l) { return l.first == loftNo; });
+        if (known == result.unknownLofts.end())
+            result.unknownLofts.append({loftNo, 1});
+        else
+            ++known->second;
+    }
     if (out.failed) {
         result.error = out.error;
         if (out.failedAt >= 0) {
@@ -212,6 +231,8 @@ QString importSummary(const ImportResult& result)
         text += QLatin1Char('\n') + otherLoftMessage(result.otherLoft);
     if (!result.refused.isEmpty())
         text += QLatin1Char('\n') + refusedRowsMessage(result.refused);
+    if (!result.unknownLofts.isEmpty())
+        text += QLatin1Char('\n') + unknownLoftMessage(result.unknownLofts);
     return text;
 }
 
@@ -223,6 +244,16 @@ QString exportSummary(const ExportResult& result, const QString& path)
 QString otherLoftMessage(const QStringList& rows)
 {
     return listedRows(QStringLiteral("These rows were not imported, their ring numbers belong to another loft:\n"), rows);
+}
+
+QString unknownLoftMessage(const QList<QPair<QString, int>>& lofts)
+{
+    QStringList lines;
+    for (const auto& [loftNo, count] : lofts)
+        lines << QStringLiteral("loft %1: %2").arg(loftNo.isEmpty() ? QStringLiteral("(empty)") : loftNo, pigeons(count));
+    return listedRows(QStringLiteral("These loft numbers are not in the member register; their pigeons were stored "
+                                     "but show on no Member page until the member is added with these loft numbers:\n"),
+                      lines);
 }
 
 QString refusedRowsMessage(const QStringList& rows)

@@ -2,6 +2,8 @@
 // Moving the pigeon register to and from a spreadsheet workbook (.xlsx).
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,9 @@ struct ImportResult {
     int updated = 0;
     QStringList otherLoft;   // "row 5: AU14-B-0007 (loft 002)": ring taken by another loft, not imported
     QStringList refused;     // "row 6: no ring number", "row 7: RRegNumber ... is longer than 7 characters"
+    // Loft numbers of stored pigeons that the member register does not hold, in sheet order,
+    // with how many pigeons each: they are stored all the same, but no Member page shows them.
+    QList<QPair<QString, int>> unknownLofts;
     QString error;           // why the import stopped (nothing read, or the failing row)
     int failedRow = 0;       // sheet row (from 1) that stopped the import, 0 when none
 };
@@ -51,6 +56,9 @@ ImportResult importPigeons(TdmLCXS& dm, const QString& path, const QDateTime& no
 
 // The one message after an import that passed over rows of other lofts; empty when none.
 QString otherLoftMessage(const QStringList& rows);
+// The one message after an import that stored pigeons of loft numbers missing from the
+// register; empty when none.
+QString unknownLoftMessage(const QList<QPair<QString, int>>& lofts);
 // The one message after an import that refused rows (no ring number, values too long).
 QString refusedRowsMessage(const QStringList& rows);
 

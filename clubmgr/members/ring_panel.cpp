@@ -32,7 +32,7 @@ namespace {
 
 QPushButton* button(QWidget* parent, const char* text, const char* name)
 {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
@@ -127,7 +127,14 @@ RingPanel::RingPanel(const MemberPageContext& context, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Sex of the bird :"), data), 3, 0);
     grid->addWidget(cbbSex_, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Bird color :"), data), 3, 2);
-    grid->addWidget(cbbBColour_, 3, 3);
+    // The colour box's pop-up menu, also as a visible button: a new secretary finds no right-click.
+    auto* btnColorAdd = button(data, "Add colour…", "btnColorAdd");
+    btnColorAdd->setToolTip(QStringLiteral("Add a feather colour to this list (also on a right-click on the list)"));
+    cbbBColour_->setToolTip(QStringLiteral("Right-click for Add, Delete"));
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(cbbBColour_, 1);
+    colourRow->addWidget(btnColorAdd);
+    grid->addLayout(colourRow, 3, 3);
     grid->addWidget(new QLabel(QStringLiteral("Team :"), data), 4, 0);
     grid->addWidget(cbbTeam_, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("Comment :"), data), 5, 0);
@@ -192,6 +199,7 @@ RingPanel::RingPanel(const MemberPageContext& context, QWidget* parent)
     connect(btnImport, &QPushButton::clicked, this, &RingPanel::importWorkbook);
     connect(btnExport, &QPushButton::clicked, this, &RingPanel::exportWorkbook);
     connect(add, &QAction::triggered, this, &RingPanel::showColourMaintain);
+    connect(btnColorAdd, &QPushButton::clicked, this, &RingPanel::showColourMaintain);
     connect(del, &QAction::triggered, this, &RingPanel::deleteColour);
     connect(btnColorSave, &QPushButton::clicked, this, &RingPanel::saveColour);
     connect(btnColorCancel, &QPushButton::clicked, gbColorMaintain_, &QWidget::hide);

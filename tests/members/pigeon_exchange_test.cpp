@@ -152,6 +152,7 @@ TEST_P(PigeonExchange, HeaderOnlyEmptyRowsAndFilesThatAreNoWorkbook)
     EXPECT_EQ(importSummary(r), "The first sheet of the workbook holds no pigeons; nothing was imported.");
 
     // A blank line inside the sheet is no pigeon with an empty ring number.
+    loft("001", "Ann");
     const QString gaps = workbook({{"A", "B", "C", "D", "E", "F", "G"},
                                    {"001", "BELG", "2014", "", "1", "Cock", ""},
                                    {},
@@ -241,6 +242,32 @@ TEST_P(PigeonExchange, RingOfAnotherLoftIsNotImportedTwice)
     EXPECT_EQ(field("Sex", "BELG14001"), "H");
     EXPECT_EQ(field("Sex", "BELG14002"), "H");
     EXPECT_EQ(field("ColorType", "BELG14002"), "BL");
+}
+
+// Pigeons of loft numbers the register does not hold are still stored (files made for the
+// old program rely on it), but the summary names those loft numbers, with how many each.
+TEST_P(PigeonExchange, PigeonsOfUnregisteredLoftsAreStoredAndNamed)
+{
+    loft("001", "Ann");
+    const QString path = workbook({{"A", "B", "C", "D", "E", "F", "G"},
+                                   {"077", "BELG", "2014", "", "001", "Cock", ""},
+                                   {"001", "BELG", "2014", "", "002", "Cock", ""},
+                                   {"078", "BELG", "2014", "", "003", "Hen", ""},
+                                   {"077", "BELG", "2014", "", "004", "Hen", ""}});
+    const ImportResult r = importPigeons(*dm, path, kNow);
+    EXPECT_EQ(r.inserted, 4);
+    const QList<QPair<QString, int>> expected{{"077", 2}, {"078", 1}};
+    EXPECT_EQ(r.unknownLofts, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_PigData WHERE LoftNo IN ('077', '078')"), 3);
+    const QString summary = importSummary(r);
+    EXPECT_TRUE(summary.startsWith("4 pigeons added, 0 updated.\nThese loft numbers are not in the member register"))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith("\nloft 077: 2 pigeons\nloft 078: 1 pigeon")) << summary.toStdString();
+
+    // Once the member is registered, importing again says nothing about loft numbers.
+    loft("077", "Bert");
+    loft("078", "Cor");
+    EXPECT_TRUE(importPigeons(*dm, path, kNow).unknownLofts.isEmpty());
 }
 
 TEST_P(PigeonExchange, FailingRowStopsTheImportAndKeepsTheRowsBefore)

@@ -6,6 +6,8 @@
 #include "raw_sql.h"
 #include "ring_panel.h"
 
+#include <QPushButton>
+
 class RingPanelTest : public MemberPageTest {
 protected:
     void SetUp() override
@@ -194,6 +196,15 @@ TEST_F(RingPanelTest, FeatherColours)
     choose("pmColor", "&D Delete");
     EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_FeatherColor WHERE FeathColor='Blue'"), 0);
     EXPECT_EQ(colours->count(), 2);
+
+    // The same form from a visible button beside the box, for whoever does not right-click.
+    click("btnColorAdd");
+    EXPECT_TRUE(visible("gbColorMaintain"));
+    type("edtColorCode", "R");
+    type("edtColorName", "Red");
+    click("btnColorSave");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LCX_FeatherColor WHERE FeathColor='Red'"), 1);
+    EXPECT_EQ(find<QPushButton>("btnColorAdd")->text(), QString::fromUtf8("Add colour…"));
 }
 
 TEST_F(RingPanelTest, SpreadsheetButtons)
@@ -219,6 +230,9 @@ TEST_F(RingPanelTest, SpreadsheetButtons)
                                                          "belongs to another loft).\n"))
         << club.prompter().messages()[0].toStdString();
     EXPECT_TRUE(club.prompter().messages()[0].contains("row 2: AU14-B-0007 (loft 012)"));
+    // The sheet's lofts are not registered here: stored all the same, and said.
+    EXPECT_TRUE(club.prompter().messages()[0].contains("These loft numbers are not in the member register"));
+    EXPECT_TRUE(club.prompter().messages()[0].contains("\nloft 003: "));
     EXPECT_EQ(text("lblRingSum"), "001");  // loft 012 is still the open one
 
     QFile notWorkbook(club.root() + "/notes.xlsx");
