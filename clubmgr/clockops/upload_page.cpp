@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -33,6 +34,8 @@ UploadPage::UploadPage(ClockOpShared &shared, QWidget *parent) : QWidget(parent)
                                   {{"Pos.", "Rank"}, {"Member", "LoftNo"}, {"Pigeon", "PRingNo"}, {"Clocked", "BackTime"},
                                    {"Fly Speed", "FlySpeed"}, {"Flying Time", "FlyTime"}, {"Dist.", "Dist"}},
                                   &s_.sortText, this);
+    // "Dist." is a figure: fitted like the other columns, not stretched over the rest of the row.
+    dbgrdTimerUPL->horizontalHeader()->setStretchLastSection(false);
     lblTimerRseultSum = new QLabel(this);
     lblTimerRseultSum->setObjectName("lblTimerRseultSum");
     btnPrint = new QPushButton("Print", this);

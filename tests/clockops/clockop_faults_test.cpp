@@ -6,7 +6,9 @@
 #include "race_night.h"
 #include "raw_sql.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QTimer>
 
 class ClockFaults : public RaceNight {
@@ -66,6 +68,9 @@ TEST_F(ClockFaults, ClockHoldingNoRaceIsSaidNotPassedOver)
         EXPECT_FALSE(window->findChild<QTimer *>("ClockUPLTimer1")->isActive());
         EXPECT_EQ(window->findChild<QLabel *>("lblTimerRseultSum")->text(),
                   "Results stored so far: 1 clocked. Attach a clock to read it.");
+        // "Dist." is fitted to its figures like "Flying Time", not stretched.
+        const QHeaderView *titles = window->findChild<QTableView *>("dbgrdTimerUPL")->horizontalHeader();
+        EXPECT_LE(titles->sectionSize(6), titles->sectionSize(5) + 40);
     }
     EXPECT_EQ(written(), 0);
 }
