@@ -67,11 +67,13 @@ QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo)
 
 QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate)
 {
-    // Pigeons without any race entry, and the pigeons entered in this race.
-    QSqlQuery q = DataSql::exec(dm, 
+    // Every pigeon once, with its entry in this race when it has one. (The old list left out
+    // pigeons entered in any other race, so from the second race on a pigeon that had flown
+    // before could be marked but was nowhere on the list.)
+    QSqlQuery q = DataSql::exec(dm,
         QString("SELECT %1, b.LiberCode AS EntryCode, b.LiberDate AS EntryDate "
                 "FROM LCX_PigData a LEFT JOIN LCX_PigRaceData b ON a.PRingNo = b.PRingNo "
-                "WHERE b.PRingNo IS NULL OR (b.LiberCode = ? AND %2 = ?) ORDER BY a.PRingNo")
+                "AND b.LiberCode = ? AND %2 = ? ORDER BY a.PRingNo")
             .arg(kPigeonColumns, dm.sqlDateOf("b.LiberDate")),
         {liberCode, liberDate});
     QList<PigeonListRow> out;

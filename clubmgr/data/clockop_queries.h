@@ -45,6 +45,7 @@ struct PigeonListRow : PigeonRow {
 };
 
 QList<PigeonListRow> matchingRows(TdmLCXS& dm, const QString& loftNo);
+// Every pigeon, by ring number; liberCode/liberDate filled for the pigeons entered in this race.
 QList<PigeonListRow> markingRows(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
 QList<PigeonListRow> trainingRows(TdmLCXS& dm, const QString& loftNo, bool orderByRing);
 QList<PigeonListRow> raceEntryRows(TdmLCXS& dm, const QString& loftNo, const QString& liberCode,

@@ -2,6 +2,7 @@
 
 #include "race_night.h"
 
+#include "clock_grid.h"
 #include "clock_session.h"
 #include "clock_values.h"
 #include "device_modules.h"
@@ -287,4 +288,29 @@ TEST_F(RaceNight, ClockPortChosenOnTheWindowIsKeptAndUsed)
     loadBert();
     EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
     EXPECT_EQ(control(*clock, "status", {}).substr(0, 13), "race=AB120819");
+}
+
+// The second race of the season: pigeons that flew the first one are on its marking list
+// too (they were left out), with no entry until they are marked for this race.
+TEST_F(RaceNight, MarkingListHoldsPigeonsThatFlewAnEarlierRace)
+{
+    club->dm().insertRow("LCX_RaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberSite", "Orleans"},
+                                         {"LiberDate", raceDate().addDays(7)}, {"LiberTime", QTime(7, 0)},
+                                         {"RaceCode", "AB120826"}});
+    enter(2, 0x32); // flew the race of 19 August
+    club->dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"},
+                                             {"LiberDate", raceDate().addDays(7)}, {"PRingNo", ring(3)},
+                                             {"RandomCode", 0x33}});
+    window->selectPage(TfrmClockOP_UTC::Marking);
+    idle();
+    choose("cbbRaceCode", "AB12  08/26");
+    window->markingPage()->cbbRaceCodeClick();
+    auto *grid = window->findChild<ClockGrid *>("dbgrdMarking");
+    ASSERT_EQ(grid->rowCount(), 24);
+    QMap<QString, QString> entryOf;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        entryOf.insert(grid->cell(r, 1), grid->cell(r, 4));
+    EXPECT_EQ(entryOf.value(ring(2), "missing"), "");
+    EXPECT_EQ(entryOf.value(ring(3), "missing"), "AB12");
+    EXPECT_EQ(entryOf.value(ring(4), "missing"), "");
 }
