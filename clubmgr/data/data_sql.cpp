@@ -1,5 +1,7 @@
 #include "data_sql.h"
 
+#include "db_connect.h"
+#include "db_values.h"
 #include "dm_lcxs.h"
 
 QSqlQuery DataSql::exec(TdmLCXS& dm, const QString& sql, const QVariantList& params)
@@ -29,4 +31,26 @@ int DataSql::execute(TdmLCXS& dm, const QString& sql, const QVariantList& params
 QSqlDatabase DataSql::database(TdmLCXS& dm)
 {
     return dm.database();
+}
+
+PreparedSql::PreparedSql(TdmLCXS& dm, const QString& sql)
+    : q_(DataSql::database(dm))
+{
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw DbError(sqlErrorText(q_.lastError()));
+}
+
+QSqlQuery& PreparedSql::select(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q_.bindValue(i, toDbValue(params[i]));
+    if (!q_.exec())
+        throw DbError(sqlErrorText(q_.lastError()));
+    return q_;
+}
+
+int PreparedSql::run(const QVariantList& params)
+{
+    return select(params).numRowsAffected();
 }

@@ -9,7 +9,9 @@ QVariant toDbValue(const QVariant& value)
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid())
             return QVariant(QMetaType(QMetaType::QString));
-        return dt.toLocalTime().toString("yyyy-MM-ddTHH:mm:ss.zzz");
+        // A local date-time already holds its fields: converting it "to local time" would
+        // only look the zone up again (a file check per value when TZ is unset).
+        return (dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime()).toString("yyyy-MM-ddTHH:mm:ss.zzz");
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();

@@ -19,12 +19,31 @@ QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDa
     return rows;
 }
 
+namespace {
+
+const char* const kInsert = "INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, "
+                            "PRingNo, Field, OldValue, NewValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+QVariantList params(const AuditRow& row)
+{
+    return {row.liberCode, row.liberDate, row.seqNo, row.changedAt, row.userName, row.action, row.pRingNo, row.field,
+            row.oldValue, row.newValue};
+}
+
+}  // namespace
+
 void insertAuditRow(TdmLCXS& dm, const AuditRow& row)
 {
-    DataSql::exec(dm, "INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, PRingNo, Field, "
-            "OldValue, NewValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {row.liberCode, row.liberDate, row.seqNo, row.changedAt, row.userName, row.action, row.pRingNo, row.field,
-             row.oldValue, row.newValue});
+    DataSql::exec(dm, kInsert, params(row));
+}
+
+AuditInserter::AuditInserter(TdmLCXS& dm) : insert_(std::make_unique<PreparedSql>(dm, kInsert)) {}
+
+AuditInserter::~AuditInserter() = default;
+
+void AuditInserter::insert(const AuditRow& row)
+{
+    insert_->run(params(row));
 }
 
 }  // namespace auditq

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class PreparedSql;
 class TdmLCXS;
 
 // The audit trail of race entries (table LCX_RaceAudit): one row per change, ordered by its
@@ -28,5 +31,18 @@ struct AuditRow {
 // The race's rows, oldest first.
 QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
 void insertAuditRow(TdmLCXS& dm, const AuditRow& row);
+
+// The insert of insertAuditRow prepared once, for the rows of one bulk change.
+class AuditInserter {
+public:
+    explicit AuditInserter(TdmLCXS& dm);
+    ~AuditInserter();
+    AuditInserter(const AuditInserter&) = delete;
+    AuditInserter& operator=(const AuditInserter&) = delete;
+    void insert(const AuditRow& row);
+
+private:
+    std::unique_ptr<PreparedSql> insert_;
+};
 
 }  // namespace auditq

@@ -6,6 +6,8 @@
 
 #include <QAtomicInt>
 
+#include <optional>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -34,13 +36,19 @@ QString computerUserName()
         if (!v.isEmpty())
             return v;
     }
-    if (const passwd* pw = getpwuid(getuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(getuid());
+    // The account's name does not change while the program runs: looked up once.
+    static const QString account = [] {
+        if (const passwd* pw = getpwuid(getuid()))
+            return QString::fromLocal8Bit(pw->pw_name);
+        return QString::number(getuid());
+    }();
+    return account;
 }
 
-void record(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action,
-            const QString& pRingNo, const QList<FieldChange>& fields)
+namespace {
+
+// The audit row of a change of the fields, nullopt when no field differs.
+std::optional<auditq::AuditRow> changeRow(const QList<FieldChange>& fields)
 {
     QStringList names, olds, news;
     for (const FieldChange& f : fields) {
@@ -51,22 +59,65 @@ void record(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const
         news << f.newValue;
     }
     if (names.isEmpty() && !fields.isEmpty())
-        return;
+        return std::nullopt;
     // Rows of one moment keep the order they were written in: a running number of this
     // program, with the moment (to the millisecond) ordering rows of different programs.
     static QAtomicInt counter;
     auditq::AuditRow row;
-    row.liberCode = liberCode;
-    row.liberDate = liberDate;
     row.seqNo = counter.fetchAndAddOrdered(1) & 0x7fffffff;
-    row.changedAt = QDateTime::currentDateTime();
-    row.userName = computerUserName();
-    row.action = action;
-    row.pRingNo = pRingNo;
     row.field = names.join(", ");
     row.oldValue = olds.join("; ");
     row.newValue = news.join("; ");
-    auditq::insertAuditRow(dm, row);
+    return row;
+}
+
+}  // namespace
+
+void record(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action,
+            const QString& pRingNo, const QList<FieldChange>& fields)
+{
+    std::optional<auditq::AuditRow> row = changeRow(fields);
+    if (!row)
+        return;
+    row->liberCode = liberCode;
+    row->liberDate = liberDate;
+    row->changedAt = QDateTime::currentDateTime();
+    row->userName = computerUserName();
+    row->action = action;
+    row->pRingNo = pRingNo;
+    auditq::insertAuditRow(dm, *row);
+}
+
+struct Recorder::Parts {
+    auditq::AuditInserter inserter;
+    auditq::AuditRow common;   // the race, the moment, the user and the action of every row
+};
+
+Recorder::Recorder(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action)
+    : parts_(new Parts{auditq::AuditInserter(dm), {}})
+{
+    parts_->common.liberCode = liberCode;
+    parts_->common.liberDate = liberDate;
+    parts_->common.changedAt = QDateTime::currentDateTime();
+    parts_->common.userName = computerUserName();
+    parts_->common.action = action;
+}
+
+Recorder::~Recorder() = default;
+
+void Recorder::record(const QString& pRingNo, const QList<FieldChange>& fields)
+{
+    std::optional<auditq::AuditRow> row = changeRow(fields);
+    if (!row)
+        return;
+    const auditq::AuditRow& c = parts_->common;
+    row->liberCode = c.liberCode;
+    row->liberDate = c.liberDate;
+    row->changedAt = c.changedAt;
+    row->userName = c.userName;
+    row->action = c.action;
+    row->pRingNo = pRingNo;
+    parts_->inserter.insert(*row);
 }
 
 }  // namespace entryaudit

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TdmLCXS;
 
 // What every writer of race entries (LCX_PigRaceData) does around its statement: refuse
@@ -39,6 +41,23 @@ struct FieldChange {
 // written when none differs. `pRingNo` is empty for a change of the whole race.
 void record(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action,
             const QString& pRingNo, const QList<FieldChange>& fields);
+
+// The audit rows of one change to many entries of a race (a recalculation): the insert is
+// prepared once, and the user and the moment are taken once, so every row of the change
+// carries the same ones. Use it inside the change's transaction.
+class Recorder {
+public:
+    Recorder(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    // As entryaudit::record.
+    void record(const QString& pRingNo, const QList<FieldChange>& fields);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 // Action names in the trail.
 inline const char* const kReadout = "read-out";

@@ -7,6 +7,7 @@
 #include "entry_where.h"
 #include "race_entry_audit.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 int countRaceEntries(TdmLCXS& dm)
@@ -139,24 +140,77 @@ bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liber
     return true;
 }
 
-void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
-                       const QString& pRingNo, const QString& flyTime, double flySpeed, int dist) {
-    const QDate day = dbDate(storedLiberDate);
-    DbTransaction tx(dm);
-    entryaudit::requireUnlocked(dm, liberCode, day);
-    QSqlQuery old = DataSql::exec(dm, "SELECT FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE LiberCode = ? AND "
-                            "LiberDate = ? AND PRingNo = ?",
-                            {liberCode, storedLiberDate, pRingNo});
-    const bool found = old.next();
-    const ResultTexts before = found ? ResultTexts{{}, old.value(0), old.value(1), old.value(2)} : ResultTexts{};
-    old.finish();
-    DataSql::exec(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE LiberCode = ? AND "
-            "LiberDate = ? AND PRingNo = ?",
-            {flyTime, flySpeed, dist, liberCode, storedLiberDate, pRingNo});
-    if (found)
-        entryaudit::record(dm, liberCode, day, entryaudit::kRecalculation, pRingNo,
-                           before.changesTo({{}, flyTime, flySpeed, dist}, false));
-    tx.commit();
+namespace {
+
+// An entry's results as stored, before a recalculation writes them.
+struct StoredResult {
+    QVariant liberDate;   // the entry's LiberDate as stored
+    QVariant flyTime, flySpeed, dist;
+
+    bool sameAs(const QString& newFlyTime, double newFlySpeed, int newDist) const {
+        const auto isInteger = [](const QVariant& v) {
+            const int t = v.metaType().id();
+            return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                   t == QMetaType::ULongLong;
+        };
+        return !flyTime.isNull() && flyTime.toString() == newFlyTime &&
+               flySpeed.metaType().id() == QMetaType::Double && flySpeed.toDouble() == newFlySpeed &&
+               isInteger(dist) && dist.toLongLong() == newDist;
+    }
+};
+
+}  // namespace
+
+struct EntryResultRewriter::Parts {
+    TdmLCXS& dm;
+    QString liberCode;
+    QDate liberDate;
+    bool lockChecked = false;
+    QHash<QString, QList<StoredResult>> stored;   // by ring number
+    PreparedSql update;
+    entryaudit::Recorder audit;
+};
+
+EntryResultRewriter::EntryResultRewriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate) {
+    QHash<QString, QList<StoredResult>> stored;
+    {
+        QSqlQuery q = DataSql::exec(
+            dm,
+            QStringLiteral("SELECT PRingNo, LiberDate, FlyTime, FlySpeed, Dist FROM LCX_PigRaceData WHERE "
+                           "LiberCode = ? AND LiberDate >= ? AND LiberDate < ?") +
+                (dm.engine() == DbEngine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()),
+            raceKey(liberCode, liberDate));
+        stored.reserve(q.size() > 0 ? q.size() : 1024);
+        while (q.next())
+            stored[q.value(0).toString()].append({q.value(1), q.value(2), q.value(3), q.value(4)});
+    }
+    parts_.reset(new Parts{dm, liberCode, liberDate, false, std::move(stored),
+                           PreparedSql(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE "
+                                           "LiberCode = ? AND LiberDate = ? AND PRingNo = ?"),
+                           entryaudit::Recorder(dm, liberCode, liberDate, entryaudit::kRecalculation)});
+}
+
+EntryResultRewriter::~EntryResultRewriter() = default;
+
+void EntryResultRewriter::write(const QString& pRingNo, const QVariant& storedLiberDate, const QString& flyTime,
+                                double flySpeed, int dist) {
+    if (!parts_->lockChecked) {
+        entryaudit::requireUnlocked(parts_->dm, parts_->liberCode, parts_->liberDate);
+        parts_->lockChecked = true;
+    }
+    const StoredResult* before = nullptr;
+    const auto found = parts_->stored.constFind(pRingNo);
+    if (found != parts_->stored.cend())
+        for (const StoredResult& r : *found)
+            if (r.liberDate == storedLiberDate) {
+                before = &r;
+                break;
+            }
+    if (before && before->sameAs(flyTime, flySpeed, dist)) return;
+    parts_->update.run({flyTime, flySpeed, dist, parts_->liberCode, storedLiberDate, pRingNo});
+    if (before)
+        parts_->audit.record(pRingNo, ResultTexts{{}, before->flyTime, before->flySpeed, before->dist}.changesTo(
+                                          {{}, flyTime, flySpeed, dist}, false));
 }
 
 }  // namespace entryq

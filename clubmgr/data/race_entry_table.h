@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class TdmLCXS;
@@ -61,10 +62,28 @@ bool writeEntryArrival(TdmLCXS& dm, const QString& liberCode, const QDate& liber
                        const QString& pRingNo, const EntryArrival& arrival,
                        const std::optional<ArrivalAsRead>& asRead = std::nullopt);
 
-// Writes FlyTime, FlySpeed and Dist of one entry (a recalculation), found by its key with the
-// LiberDate exactly as stored (raceq::ResultEntry::storedLiberDate), so the whole key index
-// serves every update.
-void updateEntryResult(TdmLCXS& dm, const QString& liberCode, const QVariant& storedLiberDate,
-                       const QString& pRingNo, const QString& flyTime, double flySpeed, int dist);
+// Writes FlyTime, FlySpeed and Dist of a race's entries (a recalculation), inside the
+// caller's transaction. Made once per race: its first write refuses a locked race
+// (RaceLockedError), and it checks the lock only then. It reads
+// the stored results of every entry once (on PostgreSQL it also locks the race's entries
+// until the transaction ends, so they stay as read), and prepares the update and the audit
+// row once; every audit row of the recalculation has the same moment and user. An entry is
+// found by its key with the LiberDate exactly as stored (raceq::ResultEntry::storedLiberDate),
+// so the whole key index serves every update. An entry whose three values are already the
+// ones given is left as it is, and gets no audit row (it would have had none anyway).
+class EntryResultRewriter {
+public:
+    EntryResultRewriter(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
+    ~EntryResultRewriter();
+    EntryResultRewriter(const EntryResultRewriter&) = delete;
+    EntryResultRewriter& operator=(const EntryResultRewriter&) = delete;
+
+    void write(const QString& pRingNo, const QVariant& storedLiberDate, const QString& flyTime, double flySpeed,
+               int dist);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace entryq

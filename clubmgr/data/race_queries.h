@@ -52,6 +52,11 @@ struct ResultEntry {
     QVariant otherVari;            // deviation typed with an other-clock arrival; null otherwise
 };
 
+}  // namespace raceq
+// Texts and values only: a list of 50,000 entries grows by moving memory, not entry by entry.
+Q_DECLARE_TYPEINFO(raceq::ResultEntry, Q_RELOCATABLE_TYPE);
+namespace raceq {
+
 // The race's entries that have a BackTime (or all of them), in the database's order.
 QList<ResultEntry> selectArrivedEntries(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
                                         bool arrivedOnly = true);

@@ -75,14 +75,24 @@ QString PigeonText(const ResultEntry& e) {
 }
 
 RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                    const QDateTime& liberation) {
+                                    const QDateTime& liberation, const RecalculationProgress& progress) {
+    // Entries between two calls of `progress`: often enough for a live window, rarely
+    // enough to cost nothing.
+    constexpr int kStep = 2000;
     RecalculationReport report;
+    DbTransaction tx(dm);
+    // First, so the entries are read as the transaction holds them (and locked on PostgreSQL).
+    EntryResultRewriter rewriter(dm, liberCode, liberDate);
     const QVector<SunRow> sun = SunRowsOf(dm, RaceCodeFor(liberCode, liberDate));
     const QList<ResultEntry> entries = selectArrivedEntries(dm, liberCode, liberDate);
     // Wall-clock fields only, like the arrival texts.
     const QDateTime lib(liberation.date(), liberation.time(), Qt::UTC);
-    DbTransaction tx(dm);
-    for (const ResultEntry& e : entries) {
+    const int total = int(entries.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && i % kStep == 0 && !progress(i, total)) {
+            return {0, {}, true};   // the transaction rolls back
+        }
+        const ResultEntry& e = entries[i];
         if (!e.inRegister) continue;
         const QDateTime arrival = ParseBackTime(e.backTime);
         if (!arrival.isValid()) {
@@ -95,9 +105,10 @@ RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const
         // race recalculates to the same times.
         const long long deviation = e.otherVari.isNull() ? e.timeVari.toLongLong() : e.otherVari.toLongLong();
         const EntryResult r = ComputeEntryResult(d, deviation, lib, arrival, sun, Rounding::HalfAway);
-        updateEntryResult(dm, liberCode, e.storedLiberDate, e.pRingNo, r.flyTime, r.flySpeed, r.dist);
+        rewriter.write(e.pRingNo, e.storedLiberDate, r.flyTime, r.flySpeed, r.dist);
         ++report.entries;
     }
+    if (progress && !progress(total, total)) return {0, {}, true};
     tx.commit();
     return report;
 }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TdmLCXS;
 
 namespace club {
@@ -47,11 +49,17 @@ QVector<SunRow> SunRowsOf(TdmLCXS& dm, const QString& raceCode);
 struct RecalculationReport {
     int entries = 0;
     QStringList unreadable;   // ring numbers whose BackTime is not a date and time
+    bool cancelled = false;   // stopped by the progress function: nothing was written
 };
 
+// Told how many of the race's entries are done, of how many; false stops the work.
+using RecalculationProgress = std::function<bool(int done, int total)>;
+
 // Recomputes FlyTime, FlySpeed and Dist of every arrived entry of the race (code and stored
-// date) whose pigeon is in the register, from the liberation moment given; the race's own liberation stays as stored.
+// date) whose pigeon is in the register, from the liberation moment given; the race's own
+// liberation stays as stored. One transaction: when `progress` stops it (it is told every
+// few thousand entries) or a write fails, nothing is written.
 RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate,
-                                    const QDateTime& liberation);
+                                    const QDateTime& liberation, const RecalculationProgress& progress = {});
 
 }  // namespace club

@@ -11,12 +11,14 @@
 
 using namespace raceq;
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -223,15 +225,34 @@ void ResultPanel::showRecalculation() {
 }
 
 void ResultPanel::recalculate() {
+    // A national race takes a moment: the page waits disabled while a progress box with
+    // Cancel shows after a short while; Cancel leaves every entry as it was.
+    setEnabled(false);
+    QProgressDialog box(QStringLiteral("Recalculating the flying times..."), QStringLiteral("Cancel"), 0, 0, this);
+    box.setObjectName(QStringLiteral("dlgRecalcProgress"));
+    box.setWindowModality(Qt::NonModal);
+    box.setMinimumDuration(400);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    const RecalculationProgress progress = [&box](int done, int total) {
+        box.setMaximum(total);
+        box.setValue(done);
+        QCoreApplication::processEvents();
+        return !box.wasCanceled();
+    };
     try {
         const RecalculationReport report = RecalculateRace(*context_.dm, race_.liberCode, race_.liberDate,
-                                                           QDateTime(recDate_->date(), recTime_->time()));
-        if (!report.unreadable.isEmpty())
+                                                           QDateTime(recDate_->date(), recTime_->time()), progress);
+        if (report.cancelled)
+            context_.prompter->message(QStringLiteral("Recalculation cancelled: no flying time was changed."));
+        else if (!report.unreadable.isEmpty())
             context_.prompter->message(QStringLiteral("Arrival time not readable, not recalculated: ") +
                                        report.unreadable.join(QStringLiteral(", ")));
     } catch (const DbError& e) {
         context_.prompter->error(e.message());
     }
+    box.hide();
+    setEnabled(true);
     load(true);
     recalcGroup_->hide();
 }

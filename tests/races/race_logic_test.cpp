@@ -273,6 +273,43 @@ TEST_P(Results, RecalculationOneMinuteLaterLeavesTheRaceAlone) {
     EXPECT_EQ(LoadRaceResult(*dm, "AB12", kAug19, true).rows.size(), 1);
 }
 
+// Cancelled from its progress box, a recalculation leaves every entry and the audit trail as
+// they were; the progress function hears the entries done out of the race's arrivals.
+TEST_P(Results, CancelledRecalculationWritesNothing) {
+    loft("L1", "Ann");
+    pigeon("L1", "R1");
+    pigeon("L1", "R2");
+    distance("AB12", "L1", 320, 320000);
+    race("C01", "AB12", kAug19, QTime(6, 30));
+    entry("AB12", kAug19, "R1", "2014/08/19 10:14:12", {}, "CLK", 3);
+    entry("AB12", kAug19, "R2", "2014/08/19 10:20:00", {}, "CLK", 3);
+    const auto snapshot = [&] {
+        QStringList s;
+        for (const char* ring : {"R1", "R2"})
+            s << RawSql::scalar(*dm, "SELECT FlyTime FROM LCX_PigRaceData WHERE PRingNo=?", {ring}).toString();
+        return s.join(',') + " audit " + RawSql::scalar(*dm, "SELECT count(*) FROM LCX_RaceAudit").toString();
+    };
+    const QString before = snapshot();
+    QList<QPair<int, int>> heard;
+    for (const bool stopAtEnd : {false, true}) {
+        heard.clear();
+        const RecalculationReport rep =
+            RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 31)), [&](int done, int total) {
+                heard.append({done, total});
+                return stopAtEnd ? done < total : false;
+            });
+        EXPECT_TRUE(rep.cancelled) << stopAtEnd;
+        EXPECT_EQ(rep.entries, 0) << stopAtEnd;
+        EXPECT_EQ(snapshot(), before) << stopAtEnd;
+        EXPECT_EQ(heard.last(), qMakePair(stopAtEnd ? 2 : 0, 2)) << stopAtEnd;
+    }
+    const RecalculationReport done = RecalculateRace(*dm, "AB12", kAug19, QDateTime(kAug19, QTime(6, 31)),
+                                                     [](int, int) { return true; });
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_EQ(done.entries, 2);
+    EXPECT_NE(snapshot(), before);
+}
+
 // A recalculation from the stored liberation changes nothing the read-out wrote: both round
 // the seconds half away from zero. Read-out values worked out by hand (liberation 06:30:00,
 // deviation 3 s, 320,000 m).

@@ -25,3 +25,18 @@ public:
     // The connection, for statements prepared once and run many times.
     static QSqlDatabase database(TdmLCXS& dm);
 };
+
+// One statement prepared once and run many times (a bulk write inside one transaction):
+// bound like DataSql::exec, DbError with the engine's message. Unlike exec it does not
+// connect again after a lost connection; the enclosing transaction is gone then anyway.
+class PreparedSql {
+public:
+    PreparedSql(TdmLCXS& dm, const QString& sql);
+    // Runs with the values bound in order; the number of rows changed.
+    int run(const QVariantList& params);
+    // Runs a query; its rows are read from the returned query.
+    QSqlQuery& select(const QVariantList& params);
+
+private:
+    QSqlQuery q_;
+};
