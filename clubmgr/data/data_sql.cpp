@@ -54,3 +54,35 @@ int PreparedSql::run(const QVariantList& params)
 {
     return select(params).numRowsAffected();
 }
+
+BatchedSql::BatchedSql(TdmLCXS& dm, std::function<QString(int rows)> sqlFor, int rowsPerStatement, QVariantList tail)
+    : dm_(dm), sqlFor_(std::move(sqlFor)), rowsPerStatement_(rowsPerStatement), tail_(std::move(tail))
+{
+}
+
+void BatchedSql::add(const QVariantList& row)
+{
+    pending_ += row;
+    if (++pendingRows_ == rowsPerStatement_)
+        write(pendingRows_);
+}
+
+void BatchedSql::flush()
+{
+    if (pendingRows_ > 0)
+        write(pendingRows_);
+}
+
+void BatchedSql::write(int rows)
+{
+    pending_ += tail_;
+    if (rows == rowsPerStatement_) {
+        if (!full_)
+            full_.emplace(dm_, sqlFor_(rows));
+        full_->run(pending_);
+    } else {
+        DataSql::exec(dm_, sqlFor_(rows), pending_);
+    }
+    pending_.clear();
+    pendingRows_ = 0;
+}

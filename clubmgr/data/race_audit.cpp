@@ -22,7 +22,18 @@ QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDa
 namespace {
 
 const char* const kInsert = "INSERT INTO LCX_RaceAudit (LiberCode, LiberDate, SeqNo, ChangedAt, UserName, Action, "
-                            "PRingNo, Field, OldValue, NewValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+                            "PRingNo, Field, OldValue, NewValue) VALUES ";
+const char* const kRow = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// 1,000 bound values a statement: well within both engines' limits.
+constexpr int kRowsPerInsert = 100;
+
+QString insertFor(int rows)
+{
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << kRow;
+    return kInsert + values.join(", ");
+}
 
 QVariantList params(const AuditRow& row)
 {
@@ -34,16 +45,21 @@ QVariantList params(const AuditRow& row)
 
 void insertAuditRow(TdmLCXS& dm, const AuditRow& row)
 {
-    DataSql::exec(dm, kInsert, params(row));
+    DataSql::exec(dm, insertFor(1), params(row));
 }
 
-AuditInserter::AuditInserter(TdmLCXS& dm) : insert_(std::make_unique<PreparedSql>(dm, kInsert)) {}
+AuditInserter::AuditInserter(TdmLCXS& dm) : insert_(std::make_unique<BatchedSql>(dm, insertFor, kRowsPerInsert)) {}
 
 AuditInserter::~AuditInserter() = default;
 
 void AuditInserter::insert(const AuditRow& row)
 {
-    insert_->run(params(row));
+    insert_->add(params(row));
+}
+
+void AuditInserter::flush()
+{
+    insert_->flush();
 }
 
 }  // namespace auditq

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class PreparedSql;
+class BatchedSql;
 class TdmLCXS;
 
 // The audit trail of race entries (table LCX_RaceAudit): one row per change, ordered by its
@@ -32,7 +32,8 @@ struct AuditRow {
 QList<AuditRow> selectRaceAudit(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate);
 void insertAuditRow(TdmLCXS& dm, const AuditRow& row);
 
-// The insert of insertAuditRow prepared once, for the rows of one bulk change.
+// The rows of one bulk change, inserted many at a time by a statement prepared once.
+// flush() writes the rows still waiting; call it before the change commits.
 class AuditInserter {
 public:
     explicit AuditInserter(TdmLCXS& dm);
@@ -40,9 +41,10 @@ public:
     AuditInserter(const AuditInserter&) = delete;
     AuditInserter& operator=(const AuditInserter&) = delete;
     void insert(const AuditRow& row);
+    void flush();
 
 private:
-    std::unique_ptr<PreparedSql> insert_;
+    std::unique_ptr<BatchedSql> insert_;
 };
 
 }  // namespace auditq

@@ -120,4 +120,9 @@ void Recorder::record(const QString& pRingNo, const QList<FieldChange>& fields)
     parts_->inserter.insert(*row);
 }
 
+void Recorder::flush()
+{
+    parts_->inserter.flush();
+}
+
 }  // namespace entryaudit

@@ -44,7 +44,8 @@ void record(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const
 
 // The audit rows of one change to many entries of a race (a recalculation): the insert is
 // prepared once, and the user and the moment are taken once, so every row of the change
-// carries the same ones. Use it inside the change's transaction.
+// carries the same ones. Rows are written many at a time: call flush() before the change's
+// transaction commits.
 class Recorder {
 public:
     Recorder(TdmLCXS& dm, const QString& liberCode, const QDate& liberDate, const QString& action);
@@ -53,6 +54,7 @@ public:
     Recorder& operator=(const Recorder&) = delete;
     // As entryaudit::record.
     void record(const QString& pRingNo, const QList<FieldChange>& fields);
+    void flush();
 
 private:
     struct Parts;

@@ -159,6 +159,17 @@ struct StoredResult {
     }
 };
 
+// The update of many entries' results by one statement: the new values joined to the
+// entries by their keys. The types are named, as PostgreSQL cannot infer them from a list.
+QString updateFor(int rows) {
+    QStringList values{QStringLiteral("(CAST(? AS TIMESTAMP), CAST(? AS VARCHAR), CAST(? AS VARCHAR), "
+                                      "CAST(? AS DOUBLE PRECISION), CAST(? AS INTEGER))")};
+    for (int i = 1; i < rows; ++i) values << QStringLiteral("(?, ?, ?, ?, ?)");
+    return QStringLiteral("UPDATE LCX_PigRaceData AS e SET FlyTime = v.f, FlySpeed = v.s, Dist = v.d FROM (VALUES ") +
+           values.join(QStringLiteral(", ")) +
+           QStringLiteral(") AS v(ld, r, f, s, d) WHERE e.LiberCode = ? AND e.LiberDate = v.ld AND e.PRingNo = v.r");
+}
+
 }  // namespace
 
 struct EntryResultRewriter::Parts {
@@ -167,7 +178,10 @@ struct EntryResultRewriter::Parts {
     QDate liberDate;
     bool lockChecked = false;
     QHash<QString, QList<StoredResult>> stored;   // by ring number
-    PreparedSql update;
+    // SQLite writes an entry in microseconds; a server is paid by the round trip, so on
+    // PostgreSQL the entries go 500 at a time.
+    std::optional<PreparedSql> update;
+    std::optional<BatchedSql> batchedUpdate;
     entryaudit::Recorder audit;
 };
 
@@ -184,10 +198,18 @@ EntryResultRewriter::EntryResultRewriter(TdmLCXS& dm, const QString& liberCode, 
         while (q.next())
             stored[q.value(0).toString()].append({q.value(1), q.value(2), q.value(3), q.value(4)});
     }
-    parts_.reset(new Parts{dm, liberCode, liberDate, false, std::move(stored),
-                           PreparedSql(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE "
-                                           "LiberCode = ? AND LiberDate = ? AND PRingNo = ?"),
+    parts_.reset(new Parts{dm, liberCode, liberDate, false, std::move(stored), std::nullopt, std::nullopt,
                            entryaudit::Recorder(dm, liberCode, liberDate, entryaudit::kRecalculation)});
+    if (dm.engine() == DbEngine::PostgreSQL)
+        parts_->batchedUpdate.emplace(dm, updateFor, 500, QVariantList{liberCode});
+    else
+        parts_->update.emplace(dm, "UPDATE LCX_PigRaceData SET FlyTime = ?, FlySpeed = ?, Dist = ? WHERE "
+                                   "LiberCode = ? AND LiberDate = ? AND PRingNo = ?");
+}
+
+void EntryResultRewriter::finish() {
+    if (parts_->batchedUpdate) parts_->batchedUpdate->flush();
+    parts_->audit.flush();
 }
 
 EntryResultRewriter::~EntryResultRewriter() = default;
@@ -207,7 +229,10 @@ void EntryResultRewriter::write(const QString& pRingNo, const QVariant& storedLi
                 break;
             }
     if (before && before->sameAs(flyTime, flySpeed, dist)) return;
-    parts_->update.run({flyTime, flySpeed, dist, parts_->liberCode, storedLiberDate, pRingNo});
+    if (parts_->batchedUpdate)
+        parts_->batchedUpdate->add({storedLiberDate, pRingNo, flyTime, flySpeed, dist});
+    else
+        parts_->update->run({flyTime, flySpeed, dist, parts_->liberCode, storedLiberDate, pRingNo});
     if (before)
         parts_->audit.record(pRingNo, ResultTexts{{}, before->flyTime, before->flySpeed, before->dist}.changesTo(
                                           {{}, flyTime, flySpeed, dist}, false));

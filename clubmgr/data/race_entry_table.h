@@ -80,6 +80,8 @@ public:
 
     void write(const QString& pRingNo, const QVariant& storedLiberDate, const QString& flyTime, double flySpeed,
                int dist);
+    // Writes what is still waiting (writes go many at a time); call it before the commit.
+    void finish();
 
 private:
     struct Parts;

@@ -108,6 +108,7 @@ RecalculationReport RecalculateRace(TdmLCXS& dm, const QString& liberCode, const
         rewriter.write(e.pRingNo, e.storedLiberDate, r.flyTime, r.flySpeed, r.dist);
         ++report.entries;
     }
+    rewriter.finish();
     if (progress && !progress(total, total)) return {0, {}, true};
     tx.commit();
     return report;

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
 class TdmLCXS;
 
 // Raw statements on the club database, for the modules of the data layer only (this folder
@@ -39,4 +42,29 @@ public:
 
 private:
     QSqlQuery q_;
+};
+
+// Rows written many at a time by one statement (a multi-row INSERT, an UPDATE ... FROM
+// (VALUES ...)): one round trip per batch instead of one per row, which is what a server
+// engine's write time is made of. The statement for a full batch is prepared once; the
+// rows left at the end go with a shorter one in flush(), which must run before the
+// transaction commits.
+class BatchedSql {
+public:
+    // `sqlFor(n)` is the statement for n rows; `tail` is bound after the rows' values.
+    BatchedSql(TdmLCXS& dm, std::function<QString(int rows)> sqlFor, int rowsPerStatement,
+               QVariantList tail = {});
+    void add(const QVariantList& row);
+    void flush();
+
+private:
+    void write(int rows);
+
+    TdmLCXS& dm_;
+    std::function<QString(int)> sqlFor_;
+    int rowsPerStatement_;
+    QVariantList tail_;
+    QVariantList pending_;
+    int pendingRows_ = 0;
+    std::optional<PreparedSql> full_;
 };
