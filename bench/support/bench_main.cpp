@@ -7,10 +7,17 @@
 #endif
 #include <QTemporaryDir>
 
+#ifdef BENCH_CLUBDATA
+#include "db_values.h"
+#endif
+
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
+#ifdef BENCH_CLUBDATA
+    pinLocalTimeZone();   // as the program does
+#endif
     QTemporaryDir settings;  // e.g. never the user's remembered grid widths
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
 #ifdef BENCH_WIDGETS

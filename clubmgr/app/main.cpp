@@ -24,6 +24,7 @@
 #include "club_ini.h"
 #include "combine_command.h"
 #include "lock_command.h"
+#include "db_values.h"
 #include "dm_lcxs.h"
 #include "menu_window.h"
 #include "prompter.h"
@@ -57,6 +58,7 @@ bool runsWithoutScreen(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    pinLocalTimeZone();
     if ((runsWithoutScreen(argc, argv) || club::reports::reportCommandInArgs(argc, argv) ||
          club::web::webCommandInArgs(argc, argv) || club::federation::combineWritesFile(argc, argv)) &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -62,3 +62,9 @@ QTime dbTime(const QVariant& value)
 {
     return dbDateTime(value).time();
 }
+
+void pinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}

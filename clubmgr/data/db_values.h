@@ -22,3 +22,10 @@ QTime dbTime(const QVariant& value);
 
 // The date a time-only value is stored on.
 inline QDate timeOnlyDate() { return QDate(1899, 12, 30); }
+
+// With TZ unset (as on a normal desktop) the C library checks /etc/localtime again at every
+// conversion to or from local time, which made the date-times a quarter of a club copy's
+// time. Naming that same file in TZ makes it read once: the zone, and so every local time
+// (daylight saving included), stays the same. A TZ that is set is left alone. Called once
+// at the start of the program, before any thread starts.
+void pinLocalTimeZone();

@@ -1,6 +1,10 @@
 #include "engine_param.h"
 #include "raw_sql.h"
 
+#include "db_values.h"
+
+#include <ctime>
+
 namespace {
 
 class ValuesTest : public EngineTest {};
@@ -64,6 +68,46 @@ TEST(DbValues, BoundFormsAndReading)
     EXPECT_FALSE(dbDateTime(QVariant()).isValid());
     EXPECT_FALSE(dbDateTime(QString("")).isValid());
     EXPECT_FALSE(dbDateTime(QString("garbage")).isValid());
+}
+
+// The time zone named for the program's run: the local fields written are those of the
+// zone, across both daylight-saving changes; pinLocalTimeZone names /etc/localtime only
+// when TZ is unset. Worked by hand for Brussels (CET, CEST from 2026-03-29 01:00 UTC to
+// 2026-10-25 01:00 UTC).
+TEST(DbValues, LocalTimesFollowTheZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Brussels");
+    tzset();
+    const struct {
+        QDateTime value;
+        const char* stored;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC), "2026-03-29T01:30:00.000"},   // CET
+        {QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC), "2026-03-29T03:30:00.000"},   // CEST
+        {QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), "2026-10-25T02:30:00.000"},  // CEST
+        {QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), "2026-10-25T02:30:00.000"},  // CET again
+        {QDateTime(QDate(2026, 7, 1), QTime(12, 0, 0, 5)), "2026-07-01T12:00:00.005"},       // local as it is
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toDbValue(c.value).toString(), c.stored) << c.stored;
+        EXPECT_EQ(dbDateTime(QString(c.stored)).toString(Qt::ISODateWithMs), QString(c.stored).left(23)) << c.stored;
+    }
+    EXPECT_EQ(dbDateTime(QString("2026-07-01T12:00:00.000")).offsetFromUtc(), 7200);
+    EXPECT_EQ(dbDateTime(QString("2026-01-01T12:00:00.000")).offsetFromUtc(), 3600);
+
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), "Europe/Brussels");
+    qunsetenv("TZ");
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), ":/etc/localtime");
+
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace
