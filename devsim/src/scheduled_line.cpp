@@ -52,11 +52,6 @@ ScheduledLine::~ScheduledLine() {
     ::close(wake_);
 }
 
-bool ScheduledLine::wait_answered(uint64_t n, int timeout_ms) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return answered_ >= n; });
-}
-
 LineClock::time_point ScheduledLine::request_in() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return request_in_;
@@ -108,16 +103,14 @@ void ScheduledLine::run() {
             }
             for (const TimedByte& t : schedule) {
                 if (!sleep_until(in + t.at)) return;
-                const auto now = LineClock::now();
-                if (::write(master_, &t.byte, 1) != 1) continue;  // the port went away: the byte is lost
-                std::lock_guard<std::mutex> lock(mutex_);
-                written_.push_back(now);
+                {
+                    // Noted before the write: a port may have the byte, and its caller ask
+                    // about it, before this thread runs again.
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    written_.push_back(LineClock::now());
+                }
+                (void)!::write(master_, &t.byte, 1);  // a port that went away just loses it
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++answered_;
-            }
-            cv_.notify_all();
         }
     }
 }

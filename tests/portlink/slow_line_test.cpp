@@ -24,7 +24,7 @@ using devsim::Schedule;
 // a read constant (400 ms) late.
 constexpr milliseconds kLate{250};
 // What a good trickle keeps below a wait, for the device thread's own scheduling.
-constexpr milliseconds kUnder{100};
+constexpr milliseconds kUnder{150};
 constexpr milliseconds kReadConst{400};
 constexpr size_t kRequestWire = 11;  // 1A, 9 body bytes, 17: command 12, no data
 

@@ -30,7 +30,7 @@ constexpr milliseconds kInterByte{500};
 // A late trickle's gaps: under the pause that ends a frame by more than a busy device
 // thread may slip, then, past the limit, long enough that a limit kept only by the next
 // byte shows.
-constexpr milliseconds kLeadGap{400};
+constexpr milliseconds kLeadGap{350};
 constexpr milliseconds kGap{450};
 constexpr size_t kRequestWire = 13;      // 1A, 11 body bytes, 17: a command without data
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -46,12 +45,9 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Blocks until the answer to request n (counted from 1) has been written in full; false
-    // when the time-out passes first.
-    bool wait_answered(uint64_t n, int timeout_ms) const;
     // For the last request: when it had come in over the line, and the moments at which
-    // the bytes of its answer were written (each taken just before its write, so never
-    // later than the byte reached the line).
+    // the bytes of its answer were written (each noted just before its write, so never
+    // later than the byte reached the line, and noted by the time a port can read it).
     LineClock::time_point request_in() const;
     std::vector<LineClock::time_point> written() const;
 
@@ -65,8 +61,6 @@ private:
     int master_ = -1, slave_ = -1, wake_ = -1;
     std::string path_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
-    uint64_t answered_ = 0;
     LineClock::time_point request_in_{};
     std::vector<LineClock::time_point> written_;
     std::thread thread_;
