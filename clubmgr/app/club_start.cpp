@@ -54,7 +54,11 @@ bool writeUdlFile(const QString& path, const QString& udlText, QString* error)
     QFile f(temp);
     const QByteArray bytes = QString("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n%1\r\n")
                                  .arg(udlText.trimmed()).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+    // A file holding a password is readable by its owner only, from its first byte on.
+    const bool secret = udlTextHoldsPassword(udlText);
+    if (!f.open(QIODevice::WriteOnly)
+        || (secret && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || f.write(bytes) != bytes.size()) {
         QFile::remove(temp);
         *error = QString("cannot write %1").arg(path);
         return false;

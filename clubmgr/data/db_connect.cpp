@@ -8,6 +8,35 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+// libpq option value in single quotes (Qt turns the ";" between options into spaces).
+QString libpqQuoted(QString v)
+{
+    v.replace('\\', "\\\\");
+    v.replace('\'', "\\'");
+    return '\'' + v + '\'';
+}
+
+} // namespace
+
+QString postgresConnectOptions(const ConnectionSettings& s)
+{
+    // A lost server or network is told within about 10 s instead of the system's two hours:
+    // the connection attempt is bounded, idle connections are probed after 5 s (3 probes,
+    // 2 s apart), and data the server's host does not acknowledge fails after 10 s. A
+    // server that is busy (a long backup) still answers the probes, so long work goes on.
+    QStringList o{"connect_timeout=10", "keepalives=1", "keepalives_idle=5", "keepalives_interval=2",
+                  "keepalives_count=3", "tcp_user_timeout=10000", "application_name=clubmgr"};
+    if (s.readOnly)
+        o << "options='-c default_transaction_read_only=on'";
+    if (!s.sslMode.isEmpty())
+        o << "sslmode=" + s.sslMode;
+    if (!s.sslRootCert.isEmpty())
+        o << "sslrootcert=" + libpqQuoted(s.sslRootCert);
+    return o.join(';');
+}
+
 QString describeDatabase(const ConnectionSettings& s)
 {
     if (s.engine == DbEngine::SQLite)
@@ -35,6 +64,23 @@ QString sqlErrorText(const QSqlError& e)
     return t;
 }
 
+QString maskPassword(const QString& text, const QString& password)
+{
+    // Only a value: "password=..." as a connection text writes it, and a password of six
+    // characters or more where it stands as a word of its own. A short password is an
+    // ordinary word ("on"): cutting it out of the message would garble it and reveal the
+    // password by its gaps.
+    static const QRegularExpression keyValue(QStringLiteral("\\b(password|pwd)(\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'|\"(?:[^\"]|\"\")*\"|[^\\s;]*)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(keyValue, QStringLiteral("\\1\\2********"));
+    if (password.size() >= 6) {
+        const QRegularExpression word(QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(password)));
+        out.replace(word, QStringLiteral("********"));
+    }
+    return out;
+}
+
 bool isNotADatabase(const QSqlError& e)
 {
     // SQLITE_NOTADB; the text as well, in case a driver reports an extended code.
@@ -44,16 +90,20 @@ bool isNotADatabase(const QSqlError& e)
 QString postgresConnectFailure(const ConnectionSettings& s, const QString& engineText)
 {
     const QString where = QString("the PostgreSQL server at %1, port %2, database %3").arg(s.host).arg(s.port).arg(s.databaseName);
-    QString text = engineText;
     // libpq never repeats the password, but a message must not carry it even if some
     // driver did.
-    if (!s.password.isEmpty())
-        text.replace(s.password, "********");
+    QString text = maskPassword(engineText, s.password);
     const QString l = text.toLower();
     QString why;
     // libpq words every failure "connection to server ... failed: ...", so the login and
     // database checks come before the unreachable server.
-    if (l.contains("authentication failed") || l.contains("no password supplied") || l.contains("no pg_hba.conf entry")
+    if (l.contains("ssl")
+        && (l.contains("does not support ssl") || l.contains("certificate") || l.contains("ssl error")
+            || l.contains("root cert") || l.contains("sslmode")))
+        why = l.contains("does not support ssl")
+            ? QString("the server does not offer SSL, which the connection file asks for (SSL Mode=%1)").arg(s.sslMode)
+            : QString("the server's certificate could not be checked (SSL Mode=%1)").arg(s.sslMode);
+    else if (l.contains("authentication failed") || l.contains("no password supplied") || l.contains("no pg_hba.conf entry")
         || (l.contains("role") && l.contains("does not exist")))
         why = QString("the server refused the login of user \"%1\"").arg(s.user);
     else if (l.contains("database") && l.contains("does not exist"))
@@ -126,8 +176,7 @@ bool openPostgres(QSqlDatabase& db, const ConnectionSettings& s, QString* error)
     db.setDatabaseName(s.databaseName);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    db.setConnectOptions(s.readOnly ? "connect_timeout=10;options='-c default_transaction_read_only=on'"
-                                    : "connect_timeout=10");
+    db.setConnectOptions(postgresConnectOptions(s));
     if (!db.open()) {
         *error = postgresConnectFailure(s, sqlErrorText(db.lastError()));
         return false;

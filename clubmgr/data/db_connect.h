@@ -29,6 +29,15 @@ QString describeDatabase(const ConnectionSettings& settings);
 // The engine's explanation of a failure: the database's own text when there is one.
 QString sqlErrorText(const QSqlError& error);
 
+// The text with a password taken out: "Password=<value>" (any case, quoted or not) and a
+// password of six or more characters standing as a word of its own become "********";
+// nothing else is changed.
+QString maskPassword(const QString& text, const QString& password);
+
+// The libpq options for a PostgreSQL connection: time-outs and keepalives, the program's
+// name for the server's activity view, read-only sessions, SSL.
+QString postgresConnectOptions(const ConnectionSettings& settings);
+
 // True when SQLite refused a file because it is not a database (its header is not
 // SQLite's): how a file's header is judged without opening the file outside SQLite.
 bool isNotADatabase(const QSqlError& error);

@@ -27,12 +27,100 @@ QString decodeUdl(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
+struct KeyValue {
+    QString key;   // lower case, trimmed
+    QString value;
+};
+
+// Splits "key=value;key=value" as OLE DB does: a value starting with " or ' runs to the
+// matching quote (doubled inside), so it may hold ";" or "=".
+QList<KeyValue> splitPairs(const QString& text)
+{
+    QList<KeyValue> out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype eq = text.indexOf('=', i);
+        const qsizetype semi = text.indexOf(';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // A part without "=" carries nothing.
+            if (semi < 0)
+                break;
+            i = semi + 1;
+            continue;
+        }
+        KeyValue kv{text.mid(i, eq - i).trimmed().toLower(), {}};
+        i = eq + 1;
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i < n && (text[i] == '"' || text[i] == '\'')) {
+            const QChar quote = text[i++];
+            QString value;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == quote) {
+                    if (i + 1 < n && text[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text[i++];
+            }
+            const qsizetype end = text.indexOf(';', i);
+            // Text after the closing quote (other than spaces) means it was not a quoted value.
+            const QString rest = text.mid(i, (end < 0 ? n : end) - i).trimmed();
+            if (closed && rest.isEmpty()) {
+                kv.value = value;
+                i = end < 0 ? n : end + 1;
+                if (!kv.key.isEmpty())
+                    out << kv;
+                continue;
+            }
+            i = eq + 1;
+        }
+        const qsizetype end = text.indexOf(';', i);
+        kv.value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
+        i = end < 0 ? n : end + 1;
+        if (!kv.key.isEmpty())
+            out << kv;
+    }
+    return out;
+}
+
+// The key=value text of a .udl file: comment and section lines left out, lines joined.
+QString initString(const QString& text)
+{
+    QString joined;
+    for (QString line : text.split(QRegularExpression("[\r\n]+"))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('[') || line.startsWith(';'))
+            continue;
+        if (!joined.isEmpty())
+            joined += ';';
+        joined += line;
+    }
+    return joined;
+}
+
 QString unquote(QString v)
 {
     v = v.trimmed();
     if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
         v = v.mid(1, v.size() - 2);
     return v;
+}
+
+QString quoteValue(const QString& v)
+{
+    if (!v.contains(';') && !v.contains('"') && !v.contains('\'') && v == v.trimmed())
+        return v;
+    QString q = v;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
 }
 
 QString firstOf(const QHash<QString, QString>& kv, std::initializer_list<const char*> keys)
@@ -62,21 +150,12 @@ bool isSqliteProvider(const QString& p)
 
 bool parseUdlText(const QString& text, const QString& baseDir, ConnectionSettings* out, QString* error)
 {
-    QString joined;
-    for (QString line : text.split(QRegularExpression("[\r\n]+"))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('[') || line.startsWith(';'))
-            continue;
-        if (!joined.isEmpty())
-            joined += ';';
-        joined += line;
-    }
+    const QString joined = initString(text);
     QHash<QString, QString> kv;
-    for (const QString& part : joined.split(';', Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf('=');
-        if (eq <= 0)
-            continue;
-        kv.insert(part.left(eq).trimmed().toLower(), unquote(part.mid(eq + 1)));
+    QStringList keys;
+    for (const KeyValue& pair : splitPairs(joined)) {
+        kv.insert(pair.key, pair.value);
+        keys << pair.key;
     }
 
     const QString provider = kv.value("provider");
@@ -97,6 +176,34 @@ bool parseUdlText(const QString& text, const QString& baseDir, ConnectionSetting
         s.user = firstOf(kv, {"user id", "user", "uid", "username"});
         s.password = firstOf(kv, {"password", "pwd"});
         s.schema = firstOf(kv, {"schema", "search path"});
+        s.sslMode = firstOf(kv, {"ssl mode", "sslmode"}).trimmed().toLower();
+        static const QStringList modes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+        if (!s.sslMode.isEmpty() && !modes.contains(s.sslMode)) {
+            *error = QString("the SSL mode \"%1\" is not one of %2").arg(firstOf(kv, {"ssl mode", "sslmode"}), modes.join(", "));
+            return false;
+        }
+        const QString rootCert = firstOf(kv, {"ssl root cert", "sslrootcert", "root certificate"});
+        if (!rootCert.isEmpty()) {
+            // The connection options reach libpq with ";" turned into spaces.
+            if (rootCert.contains(';')) {
+                *error = "the root certificate's path holds a \";\", which the connection cannot take";
+                return false;
+            }
+            s.sslRootCert = QDir::cleanPath(QDir(baseDir).absoluteFilePath(QString(rootCert).replace('\\', '/')));
+        }
+        static const QStringList known{"provider", "host", "server", "data source", "hostname", "port", "database",
+                                       "initial catalog", "dbname", "location", "user id", "user", "uid", "username",
+                                       "password", "pwd", "schema", "search path", "ssl mode", "sslmode",
+                                       "ssl root cert", "sslrootcert", "root certificate", "persist security info"};
+        QStringList unknown;
+        for (const QString& k : keys)
+            if (!known.contains(k) && !unknown.contains(k))
+                unknown << k;
+        if (!unknown.isEmpty()) {
+            *error = QString("it holds %1 the program does not know: %2 (see the accepted keys in the manual)")
+                         .arg(unknown.size() == 1 ? "a key" : "keys", unknown.join(", "));
+            return false;
+        }
         if (s.host.isEmpty())
             s.host = "localhost";
         if (s.databaseName.isEmpty()) {
@@ -167,10 +274,22 @@ QString udlTextForPostgres(const ConnectionSettings& s)
                         "Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
                     .arg(s.host).arg(s.port).arg(s.databaseName, s.user);
     if (!s.password.isEmpty())
-        t += ";Password=" + s.password;
+        t += ";Password=" + quoteValue(s.password);
     if (!s.schema.isEmpty())
-        t += ";Schema=" + s.schema;
+        t += ";Schema=" + quoteValue(s.schema);
+    if (!s.sslMode.isEmpty())
+        t += ";SSL Mode=" + s.sslMode;
+    if (!s.sslRootCert.isEmpty())
+        t += ";SSL Root Cert=" + quoteValue(s.sslRootCert);
     return t + "\r\n";
+}
+
+bool udlTextHoldsPassword(const QString& text)
+{
+    for (const KeyValue& pair : splitPairs(initString(text)))
+        if ((pair.key == "password" || pair.key == "pwd") && !pair.value.isEmpty())
+            return true;
+    return false;
 }
 
 ConnectionSettings postgresFromConnInfo(const QString& connInfo)

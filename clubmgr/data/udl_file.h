@@ -15,6 +15,8 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString schema;         // PostgreSQL: optional schema put first on the search path
+    QString sslMode;        // PostgreSQL: libpq's sslmode (disable ... verify-full); empty: libpq's default
+    QString sslRootCert;    // PostgreSQL: absolute path of the root certificate for verify-ca/verify-full
     // Open for reading only (the live web view, another club's database for a combined
     // result): SQLite read-only connection, PostgreSQL read-only transactions; nothing is
     // written, not even the journal mode.
@@ -34,7 +36,11 @@ struct ConnectionSettings {
 //    SQLite; "Data Source" (or "Database") is the file, relative to the folder of the .udl.
 //  - Provider "PostgreSQL", "PostgreSQL OLE DB Provider", "PGNP.1", "QPSQL" or "PGSQL":
 //    "Host"/"Server"/"Data Source", "Port", "Database"/"Initial Catalog"/"dbname",
-//    "User ID"/"User"/"UID", "Password"/"PWD", and an optional "Schema".
+//    "User ID"/"User"/"UID", "Password"/"PWD", an optional "Schema", "SSL Mode" (disable,
+//    allow, prefer, require, verify-ca, verify-full) and "SSL Root Cert" (relative to the
+//    folder of the .udl). Any other key is refused by name: a setting the program does not
+//    apply (a misspelt SSL mode, say) must not be dropped without a word.
+// A value may be quoted with " or ' (the quote doubled inside), so it can hold ";".
 // Returns false with a reason in *error when the file cannot be read or makes no sense.
 bool readUdlFile(const QString& path, ConnectionSettings* out, QString* error);
 
@@ -44,8 +50,12 @@ bool parseUdlText(const QString& text, const QString& baseDir, ConnectionSetting
 // The text of a .udl file naming a SQLite database file (as written by --init-db).
 QString udlTextForSqlite(const QString& databaseFileName);
 
-// The text of a .udl file naming a PostgreSQL database.
+// The text of a .udl file naming a PostgreSQL database; values that need it are quoted.
 QString udlTextForPostgres(const ConnectionSettings& settings);
+
+// True when the connection text names a password (the file holding it is then written
+// readable by its owner only).
+bool udlTextHoldsPassword(const QString& text);
 
 // Parses a libpq style "host=... port=... dbname=... user=..." text (CLUB_TEST_PG).
 ConnectionSettings postgresFromConnInfo(const QString& connInfo);

@@ -1,4 +1,5 @@
 #include "club_create.h"
+#include "db_connect.h"
 #include "db_transaction.h"
 #include "raw_sql.h"
 #include "temp_club.h"
@@ -78,6 +79,40 @@ TEST_F(PgConnection, RefusedLoginNamesTheServerButNeverThePassword)
     EXPECT_TRUE(m.contains("refused the login")) << m.toStdString();
     EXPECT_TRUE(m.contains(s.host) && m.contains(QString::number(s.port)) && m.contains(s.databaseName)) << m.toStdString();
     EXPECT_FALSE(m.contains(s.password)) << m.toStdString();
+}
+
+// The test server offers no SSL: a connection file that requires it is refused with the
+// reason, never connected without it; "prefer" connects.
+TEST_F(PgConnection, SslModeIsAppliedNotDropped)
+{
+    ConnectionSettings s = postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG"));
+    QString error;
+    s.sslMode = "require";
+    EXPECT_FALSE(openClubConnection("ssl_required", s, &error));
+    dropClubConnection("ssl_required");
+    EXPECT_TRUE(error.contains("does not offer SSL")) << error.toStdString();
+    EXPECT_TRUE(error.contains(s.host) && error.contains(QString::number(s.port))) << error.toStdString();
+    s.sslMode = "prefer";
+    EXPECT_TRUE(openClubConnection("ssl_preferred", s, &error)) << error.toStdString();
+    dropClubConnection("ssl_preferred");
+}
+
+// Only the password's value is masked; the rest of a message stays as the server wrote it.
+TEST(PgMessages, OnlyThePasswordIsMasked)
+{
+    const struct {
+        const char* text;
+        const char* password;
+        const char* masked;
+    } cases[] = {
+        {"connection to server on socket failed", "on", "connection to server on socket failed"},
+        {"bad option Password=on in connection", "on", "bad option Password=******** in connection"},
+        {"host=h password='a b;c' user=u", "a b;c", "host=h password=******** user=u"},
+        {"PWD=\"x\"\"y\";Host=h", "x\"y", "PWD=********;Host=h"},
+        {"login Pw-3xq9-secret refused", "Pw-3xq9-secret", "login ******** refused"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskPassword(QString::fromUtf8(c.text), QString::fromUtf8(c.password)), QString::fromUtf8(c.masked)) << c.text;
 }
 
 // A server of its own, stopped while the program works on it.

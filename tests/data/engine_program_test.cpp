@@ -171,6 +171,8 @@ TEST_F(PgPrograms, InitDbFillsTheEmptyDatabaseTheUdlNamesAndNeverAnother)
     EXPECT_EQ(written.schema, schemas_.last());
     EXPECT_EQ(digestOf(path("new/LCXS.udl"))[0].rows, 0);
     EXPECT_TRUE(QFileInfo::exists(path("new/LCXS.ini")));
+    // It holds the password: readable by its owner only.
+    EXPECT_EQ(QFileInfo(path("new/LCXS.udl")).permissions() & 0x0077, QFileDevice::Permissions());
     r = clubmgr({"--club", path("club"), "--init-db", "--udl", text});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains("not rewritten")) << r.out.toStdString();

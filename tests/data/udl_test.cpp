@@ -105,6 +105,49 @@ TEST(UdlFile, RefusesNulBytesAndOversizedFiles)
     }
 }
 
+// Keys, quoting and SSL settings of a PostgreSQL connection text.
+TEST(UdlFile, PostgresKeysQuotesAndSsl)
+{
+    const QString base = "Provider=PostgreSQL;Host=h;Database=d;";
+    const struct {
+        const char* rest;
+        const char* password;     // expected; nullptr: refused
+        const char* sslMode;
+        const char* sslRootCert;
+        const char* refusal;      // part of the reason when refused
+    } cases[] = {
+        {"Password=\"a;b\"\"c\";User ID=u", "a;b\"c", "", "", nullptr},
+        {"Password='x=y; z'", "x=y; z", "", "", nullptr},
+        {"Password=plain;Persist Security Info=False", "plain", "", "", nullptr},
+        {"SSL Mode=Require;SSL Root Cert=certs/root.crt", "", "require", "/clubs/x/certs/root.crt", nullptr},
+        {"sslmode=verify-full", "", "verify-full", "", nullptr},
+        {"SSL Mode=Requir", nullptr, "", "", "SSL mode \"Requir\""},
+        {"SSL_Mode=require", nullptr, "", "", "a key the program does not know: ssl_mode"},
+        {"Timeout=5;Encrypt=yes", nullptr, "", "", "keys the program does not know: timeout, encrypt"},
+    };
+    for (const auto& c : cases) {
+        ConnectionSettings s;
+        QString error;
+        const bool ok = parseUdlText(base + QString::fromUtf8(c.rest), "/clubs/x", &s, &error);
+        if (!c.password) {
+            EXPECT_FALSE(ok) << c.rest;
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal), Qt::CaseInsensitive)) << c.rest << ": " << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.rest << ": " << error.toStdString();
+        EXPECT_EQ(s.password, QString::fromUtf8(c.password)) << c.rest;
+        EXPECT_EQ(s.sslMode, QString::fromUtf8(c.sslMode)) << c.rest;
+        EXPECT_EQ(s.sslRootCert, QString::fromUtf8(c.sslRootCert)) << c.rest;
+    }
+    // A Jet connection text keeps its OLE DB keys: Windows writes them.
+    ConnectionSettings s;
+    QString error;
+    EXPECT_TRUE(parseUdlText("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share Deny None;Jet OLEDB:Engine Type=5",
+                             "/c", &s, &error)) << error.toStdString();
+    EXPECT_TRUE(udlTextHoldsPassword("[oledb]\r\n; Password=not this\r\nProvider=PostgreSQL;PWD=\"p;w\""));
+    EXPECT_FALSE(udlTextHoldsPassword("[oledb]\r\n; Password=not this\r\nProvider=PostgreSQL;Host=h"));
+}
+
 TEST(UdlFile, WrittenTextsReadBack)
 {
     ConnectionSettings s;
@@ -121,6 +164,15 @@ TEST(UdlFile, WrittenTextsReadBack)
     EXPECT_EQ(s.databaseName, "clubtest");
     EXPECT_EQ(s.user, "postgres");
     EXPECT_EQ(s.schema, "club_1");
+
+    // A password with the separator and quotes, and SSL settings, come back as they were.
+    pg.password = " p;a\"ss'w ";
+    pg.sslMode = "verify-ca";
+    pg.sslRootCert = "/etc/club/root cert.crt";
+    ASSERT_TRUE(parseUdlText(udlTextForPostgres(pg), "/c", &s, &error)) << error.toStdString();
+    EXPECT_EQ(s.password, pg.password);
+    EXPECT_EQ(s.sslMode, "verify-ca");
+    EXPECT_EQ(s.sslRootCert, pg.sslRootCert);
 }
 
 } // namespace
