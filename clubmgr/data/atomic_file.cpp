@@ -80,10 +80,13 @@ bool writerMayBeRunning(qint64 pid, const QString& path)
 
 int removeStaleTemporaryFiles(const QString& folder, const std::function<bool(const QString&)>& ours)
 {
-    static const QRegularExpression pattern("^(.+)\\.(\\d+)-\\d+\\.part$");
+    // A new SQLite file is itself written under a temporary name first, hence the nesting
+    // ("<name>.<pid>-<n>.part.<pid>-<m>.part"); SQLite's companions carry the name and a suffix.
+    static const QRegularExpression pattern("^(.+?)(?:\\.\\d+-\\d+\\.part)*\\.(\\d+)-\\d+\\.part(?:-journal|-wal|-shm)?$");
     int removed = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({"*.part"}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.entryList({"*.part", "*.part-journal", "*.part-wal", "*.part-shm"},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
         const auto m = pattern.match(name);
         if (!m.hasMatch() || !ours(m.captured(1)))
             continue;
@@ -114,10 +117,16 @@ QString temporaryNameFor(const QString& target)
     return QString("%1.%2-%3.part").arg(target).arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
+void removeTemporaryFile(const QString& tempPath)
+{
+    for (const QString& suffix : {QString(), QString("-journal"), QString("-wal"), QString("-shm")})
+        QFile::remove(tempPath + suffix);
+}
+
 bool commitTemporaryFile(const QString& tempPath, const QString& target, QString* error)
 {
     auto fail = [&](const QString& reason) {
-        QFile::remove(tempPath);
+        removeTemporaryFile(tempPath);
         if (error)
             *error = reason;
         return false;

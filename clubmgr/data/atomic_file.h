@@ -14,15 +14,20 @@
 QString temporaryNameFor(const QString& target);
 
 // Temporary files that a run killed before its rename left behind ("<name>.<pid>-<n>.part"
-// in folder, for each name that `ours` accepts) are removed; a file whose writer may still
+// in folder, for each name that `ours` accepts, with SQLite's "-journal", "-wal" and "-shm"
+// files beside them) are removed; a file whose writer may still
 // be running is kept: one whose process is alive and started before the file last changed.
 // Returns how many files were removed.
 int removeStaleTemporaryFiles(const QString& folder, const std::function<bool(const QString& name)>& ours);
 // The same for the temporary files of one target.
 int removeStaleTemporaryFilesOf(const QString& target);
 
+// Removes a temporary file and the companions SQLite may have made beside it (its rollback
+// journal, write-ahead log and shared-memory index).
+void removeTemporaryFile(const QString& tempPath);
+
 // Renames tempPath over target (replacing it), after flushing tempPath to disk.
-// On failure removes tempPath. Returns false with a reason in *error.
+// On failure removes tempPath and its companions. Returns false with a reason in *error.
 bool commitTemporaryFile(const QString& tempPath, const QString& target, QString* error);
 
 // Copies source to target atomically; keepTime sets the copy's last-modification time to

@@ -65,6 +65,9 @@ bool copyClubTo(TdmLCXS& dm, const ConnectionSettings& target, QList<TableDigest
         *error = QString("%1 is the club's own database").arg(where);
         return false;
     }
+    // Copies killed while writing left their temporary files beside the target.
+    if (target.engine == DbEngine::SQLite)
+        removeStaleTemporaryFilesOf(target.databaseFile);
     if (target.engine == DbEngine::SQLite && QFileInfo::exists(target.databaseFile)) {
         *error = QString("Cannot copy the club to %1: the file already exists; it is not touched.").arg(where);
         return false;
@@ -111,8 +114,7 @@ bool copyClubTo(TdmLCXS& dm, const ConnectionSettings& target, QList<TableDigest
             QFile::remove(writeTo.databaseFile + "-shm");
             ok = commitTemporaryFile(writeTo.databaseFile, target.databaseFile, &reason);
         } else {
-            for (const QString& suffix : {QString(), QString("-wal"), QString("-shm")})
-                QFile::remove(writeTo.databaseFile + suffix);
+            removeTemporaryFile(writeTo.databaseFile);
         }
     }
     if (!ok)

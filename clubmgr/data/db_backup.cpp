@@ -50,7 +50,7 @@ bool createSqliteClubDatabase(const QString& path, QString* error)
         SideConnection c(temp, false);
         if (!c.ok()) {
             *error = QString("cannot create %1: %2").arg(path, c.error());
-            QFile::remove(temp);
+            removeTemporaryFile(temp);
             return false;
         }
         QSqlDatabase db = c.db();
@@ -62,13 +62,13 @@ bool createSqliteClubDatabase(const QString& path, QString* error)
         } catch (const DbError& e) {
             *error = e.message();
             db.close();
-            QFile::remove(temp);
+            removeTemporaryFile(temp);
             return false;
         }
     }
     // Another process may have created the file meanwhile; never replace it.
     if (QFileInfo::exists(path)) {
-        QFile::remove(temp);
+        removeTemporaryFile(temp);
         *error = QString("%1 already exists; it is not overwritten").arg(path);
         return false;
     }
@@ -94,7 +94,7 @@ bool backupDatabase(TdmLCXS& dm, const QString& target, QString* error, const QD
                               [](const QString& name) { return name.endsWith(".bak", Qt::CaseInsensitive); });
     const QString temp = temporaryNameFor(target);
     auto fail = [&](const QString& reason) {
-        QFile::remove(temp);
+        removeTemporaryFile(temp);
         *error = reason;
         return false;
     };

@@ -1,4 +1,5 @@
 #include "atomic_file.h"
+#include "club_copy.h"
 #include "db_backup.h"
 #include "engine_param.h"
 #include "raw_sql.h"
@@ -79,12 +80,16 @@ TEST_P(BackupTest, InterruptedBackupLeavesThePreviousFileIntact)
     f.close();
 
     addLoft("2");
-    setBeforeCommitHookForTesting([](const QString&) { return false; });
+    // Interrupted with SQLite's rollback journal still beside the temporary file.
+    setBeforeCommitHookForTesting([](const QString& temp) {
+        QFile(temp + "-journal").open(QIODevice::WriteOnly);
+        return false;
+    });
     EXPECT_FALSE(backupDatabase(dm(), bak, &error));
     setBeforeCommitHookForTesting({});
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_TRUE(QDir(club().root()).entryList({"*.part"}).isEmpty());
+    EXPECT_EQ(QDir(club().root()).entryList({"*.part*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A backup killed while copying left its temporary file; the next backup removes it (and
@@ -96,9 +101,21 @@ TEST_P(BackupTest, NextBackupRemovesTemporaryFilesOfKilledOnes)
         ::_exit(0);
     ::waitpid(ended, nullptr, 0);
     const QStringList stale{file(QString("Volaro_Europe.bak.%1-1.part").arg(ended)),
-                            file(QString("Volaro_Europe_20260101.bak.%1-3.part").arg(ended))};
+                            file(QString("Volaro_Europe.bak.%1-1.part-journal").arg(ended)),
+                            file(QString("Volaro_Europe_20260101.bak.%1-3.part").arg(ended)),
+                            file(QString("Volaro_Europe_20260101.bak.%1-3.part-wal").arg(ended)),
+                            file(QString("Volaro_Europe_20260101.bak.%1-3.part-shm").arg(ended)),
+                            // A journal whose temporary file was already removed.
+                            file(QString("Volaro_Europe.bak.%1-4.part-journal").arg(ended)),
+                            // The new file a backup from a server writes first, inside its temporary one.
+                            file(QString("Volaro_Europe.bak.%1-5.part.%1-6.part").arg(ended)),
+                            file(QString("Volaro_Europe.bak.%1-5.part.%1-6.part-journal").arg(ended))};
     const QStringList kept{file(QString("Volaro_Europe.bak.%1-2.part").arg(::getpid())),
-                           file(QString("letter.doc.%1-1.part").arg(ended)), file("Volaro_Europe.bak.part")};
+                           file(QString("Volaro_Europe.bak.%1-2.part-journal").arg(::getpid())),
+                           file(QString("letter.doc.%1-1.part").arg(ended)),
+                           file(QString("letter.doc.%1-1.part-journal").arg(ended)),
+                           file(QString("Volaro_Europe.bak.%1-1.part-old").arg(ended)),
+                           file("Volaro_Europe.bak.part"), file("Volaro_Europe.bak.part-journal")};
     for (const QString& path : stale + kept) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -108,6 +125,52 @@ TEST_P(BackupTest, NextBackupRemovesTemporaryFilesOfKilledOnes)
     ASSERT_TRUE(backupDatabase(dm(), file("Volaro_Europe.bak"), &error)) << error.toStdString();
     for (const QString& path : stale)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// A copy to a new club file killed while writing left its temporary file and SQLite's
+// companions beside the target; the next copy there removes them, except those of a
+// writer still running, and an interrupted copy leaves nothing.
+TEST_P(BackupTest, CopyToFileClearsTemporaryFilesOfKilledCopies)
+{
+    addLoft("1");
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString target = file("moved.db");
+    QStringList stale, kept;
+    for (const QString suffix : {"", "-journal", "-wal", "-shm"}) {
+        stale << QString("%1.%2-1.part%3").arg(target).arg(ended).arg(suffix)
+              << QString("%1.%2-1.part.%2-2.part%3").arg(target).arg(ended).arg(suffix);
+        kept << QString("%1.%2-999999.part%3").arg(target).arg(::getpid()).arg(suffix);
+    }
+    for (const QString& path : stale + kept) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cut short");
+    }
+    QList<TableDigest> copied;
+    QString error;
+    setBeforeCommitHookForTesting([](const QString& temp) {
+        QFile(temp + "-wal").open(QIODevice::WriteOnly);
+        return false;
+    });
+    EXPECT_FALSE(copyClubTo(dm(), sqliteSettings(target), &copied, &error));
+    setBeforeCommitHookForTesting({});
+    EXPECT_FALSE(QFileInfo::exists(target));
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    QStringList left = QDir(club().root()).entryList({"moved.db*"}, QDir::Files | QDir::Hidden);
+    for (QString& name : left)
+        name = file(name);
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+
+    ASSERT_TRUE(copyClubTo(dm(), sqliteSettings(target), &copied, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target));
     for (const QString& path : kept)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }

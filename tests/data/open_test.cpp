@@ -98,7 +98,7 @@ TEST(OpenDatabase, RefusedFilesAreNeverTouched)
 }
 
 // Opening the club removes the full copy a restore killed before its rename left behind,
-// but not a temporary file whose writer is still running.
+// with SQLite's files beside it, but not a temporary file whose writer is still running.
 TEST(OpenDatabase, RemovesTemporaryCopiesOfEndedRuns)
 {
     TempClub club;
@@ -112,15 +112,19 @@ TEST(OpenDatabase, RemovesTemporaryCopiesOfEndedRuns)
     const QString stale = QString("%1.%2-1.part").arg(db).arg(ended);
     const QString running = QString("%1.%2-1.part").arg(db).arg(::getpid());
     const QString foreign = club.paths().clubDir + QString("/notes.txt.%1-1.part").arg(ended);
-    for (const QString& path : {stale, running, foreign}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("half a copy");
-    }
+    const QStringList companions{"-journal", "-wal", "-shm"};
+    for (const QString& suffix : QStringList{""} + companions)
+        for (const QString& path : {stale, running, foreign}) {
+            QFile f(path + suffix);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("half a copy");
+        }
     club.reopen();
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_TRUE(QFileInfo::exists(running));   // this process, started before the file changed
-    EXPECT_TRUE(QFileInfo::exists(foreign));   // not one of ours
+    for (const QString& suffix : QStringList{""} + companions) {
+        EXPECT_FALSE(QFileInfo::exists(stale + suffix)) << suffix.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(running + suffix)) << suffix.toStdString();   // this process, started before the file changed
+        EXPECT_TRUE(QFileInfo::exists(foreign + suffix)) << suffix.toStdString();   // not one of ours
+    }
 }
 
 TEST(OpenDatabase, PostgresFailureNamesTheServer)
