@@ -55,7 +55,10 @@ QString ConnectFailureText(ConnectResult result, const QString &port)
         return QStringLiteral("no clock answering on ") + port
                + QStringLiteral("\nIs the clock attached and switched on? Its port is chosen under \"Clock port :\" "
                                 "at the top of the Clock Operation window.");
-    case ConnectResult::Refused: return QStringLiteral("the clock refused this club");
+    case ConnectResult::Refused:
+        return QStringLiteral("the clock refused this club")
+               + QStringLiteral("\nThe clock is set up for another system identity. The club's is under \"System ID :\" "
+                                "at the top of the Clock Operation window.");
     case ConnectResult::Failed: break;
     }
     return QStringLiteral("IFD_Connect NOT OK !");

@@ -1,12 +1,14 @@
 // The serial ports of the clock-operation window: which port the race clock and the ring
-// reader are opened on, chosen here and kept in LCXS.ini, so a port that answers nothing
-// can be changed without editing the file.
+// reader are opened on, and the club's system identity the clocks are set up for, chosen
+// here and kept in LCXS.ini, so a port that answers nothing or a clock that refuses the
+// club can be dealt with without editing the file.
 #pragma once
 
 #include <QWidget>
 
 class Prompter;
 class QComboBox;
+class QLineEdit;
 
 namespace clockops {
 
@@ -26,10 +28,12 @@ signals:
 
 private:
     void choose(ModuleKind kind, QComboBox *box);
+    void keepSysId();
 
     Prompter &prompter_;
     QComboBox *cbbClockPort_;
     QComboBox *cbbReaderPort_;
+    QLineEdit *edtSysID_;
 };
 
 } // namespace clockops

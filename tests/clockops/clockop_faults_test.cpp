@@ -28,7 +28,9 @@ TEST_F(ClockFaults, ClockOfAnotherClubIsRefusedBeforeAnythingIsSent)
 {
     control(*clock, "identity", {"99999999"});
     loadBert();
-    EXPECT_EQ(club->prompter().errors(), QStringList{"the clock refused this club"});
+    ASSERT_EQ(club->prompter().errors().size(), 1);
+    EXPECT_EQ(club->prompter().errors()[0].section('\n', 0, 0), "the clock refused this club");
+    EXPECT_TRUE(club->prompter().errors()[0].section('\n', 1).contains("\"System ID :\""));
     EXPECT_EQ(control(*clock, "status", {}), "race=none state=0 records=0 tags=0");
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_RaceClockTime").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM LCX_LoftClocks").toInt(), 0);

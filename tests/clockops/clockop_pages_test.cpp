@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -285,6 +286,33 @@ TEST_F(RaceNight, ClockPortChosenOnTheWindowIsKeptAndUsed)
     EXPECT_TRUE(club->prompter().shown().isEmpty()) << club->prompter().last().toStdString();
     tieAllRings();
     enter(2, 0x32);
+    loadBert();
+    EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
+    EXPECT_EQ(control(*clock, "status", {}).substr(0, 13), "race=AB120819");
+}
+
+// A clock set up for another identity refuses the club; the identity is corrected on the
+// window, kept in LCXS.ini as SysID and used at once.
+TEST_F(RaceNight, SystemIdentityChosenOnTheWindowIsKeptAndUsed)
+{
+    ASSERT_TRUE(writeIniValue(club->paths().iniFile(), "Parameter", "SysID", "999"));
+    window = std::make_unique<TfrmClockOP_UTC>(club->context());
+    window->setReportPresenter([](const club::reports::TReportForm &, QWidget *) {});
+    auto *sysId = window->findChild<QLineEdit *>("edtSysID");
+    ASSERT_NE(sysId, nullptr);
+    EXPECT_EQ(sysId->text(), "999");
+    tieAllRings();
+    enter(2, 0x32);
+    loadBert();
+    ASSERT_EQ(club->prompter().errors().size(), 1);
+    EXPECT_TRUE(club->prompter().errors()[0].contains("\"System ID :\"")) << club->prompter().errors()[0].toStdString();
+    EXPECT_EQ(control(*clock, "status", {}).substr(0, 10), "race=none ");
+
+    club->prompter().clear();
+    sysId->setText(kSysId);
+    emit sysId->editingFinished();
+    idle();
+    EXPECT_EQ(readIniValue(club->paths().iniFile(), "Parameter", "SysID"), kSysId);
     loadBert();
     EXPECT_TRUE(club->prompter().errors().isEmpty()) << club->prompter().errors().join('|').toStdString();
     EXPECT_EQ(control(*clock, "status", {}).substr(0, 13), "race=AB120819");

@@ -125,7 +125,9 @@ TEST_F(ClockPanelTest, DiscoverRefusedSilentBusyOrMissing)
     click("btnClockAddNew");
     type("edtClockNo", "typed");
     discover();
-    EXPECT_EQ(club.prompter().messages(), QStringList{"the clock refused this club"});
+    ASSERT_EQ(club.prompter().messages().size(), 1);
+    EXPECT_EQ(club.prompter().messages()[0].section('\n', 0, 0), "the clock refused this club");
+    EXPECT_TRUE(club.prompter().messages()[0].contains("\"System ID :\""));
     EXPECT_EQ(find<QLineEdit>("edtClockNo")->text(), "typed");
 
     // A clock that says nothing: the message names the port.
