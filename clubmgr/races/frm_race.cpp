@@ -36,6 +36,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -146,7 +148,23 @@ void TfrmRace::buildRacePanel() {
     connect(print, &QPushButton::clicked, this, &TfrmRace::printRaceList);
     auto* publish = button(QStringLiteral("Publish…"), "btnPublish", racePanel_);
     connect(publish, &QPushButton::clicked, this, [this] { club::web::PublishFromPage(context_, this); });
+    // The race's actions are also on a right-click of the race: the button shows the same
+    // list where a secretary who never right-clicks finds it.
+    auto* actionsButton = button(QStringLiteral("Race actions…"), "btnRaceActions", racePanel_);
+    actionsButton->setToolTip(QStringLiteral("Distance, Status, Result and the other actions for the chosen race "
+                                             "(also on a right-click of the race)"));
+    connect(actionsButton, &QPushButton::clicked, this, [this, actionsButton] {
+        if (!races_.view->currentIndex().isValid() && races_.view->model()->rowCount() > 0) {
+            races_.view->setCurrentIndex(races_.view->model()->index(0, 0));
+            selectRace();
+        }
+        const QPoint corner = actionsButton->mapTo(racePanel_, QPoint(0, 0));
+        actions_->move(corner.x(), std::max(0, corner.y() - actions_->height()));
+        actions_->show();
+        actions_->raise();
+    });
     auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(actionsButton);
     listButtons->addWidget(print);
     listButtons->addWidget(publish);
     listButtons->addStretch();

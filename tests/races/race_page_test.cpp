@@ -207,6 +207,21 @@ TEST_F(RacePage, UnknownClubSaysHowToAddItAndTheButtonAddsIt) {
 }
 
 // The liberation code's key rule is visible before the first key: a placeholder and a tooltip.
+// The actions of a right-click are also behind a visible button, for the chosen race.
+TEST_F(RacePage, RaceActionsWithoutARightClick) {
+    aRace();
+    openPage();
+    QListWidget* actions = find<QListWidget>("rgRacePoint");
+    click("btnRaceActions");
+    ASSERT_TRUE(actions->isVisible());
+    EXPECT_EQ(actions->count(), 13);
+    EXPECT_TRUE(page->raceGrid().view->currentIndex().isValid());
+    QTest::mouseClick(actions->viewport(), Qt::LeftButton, {}, actions->visualItemRect(actions->item(4)).center());
+    EXPECT_FALSE(actions->isVisible());
+    EXPECT_EQ(visiblePanel(), find<QWidget>("pnlStatus"));
+    EXPECT_EQ(find<QLabel>("lblStatus")->text(), " Status for Orleans");
+}
+
 TEST_F(RacePage, LiberationCodeShowsWhichKeysItTakes) {
     openPage();
     QLineEdit* code = find<QLineEdit>("edtLibCode");
