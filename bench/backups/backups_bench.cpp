@@ -53,15 +53,7 @@ QString newSchemaName()
 struct Clubs {
     benchclub::Club sqlite;
     qint64 rows = 0;
-    QString schema;
-    std::unique_ptr<TdmLCXS> pg;
-    ~Clubs()
-    {
-        if (!schema.isEmpty()) {
-            pg.reset();
-            dropPostgresSchema(server(), schema);
-        }
-    }
+    std::unique_ptr<benchclub::PostgresCopy> pg;
 };
 
 Clubs& clubs(bool withPostgres)
@@ -82,21 +74,8 @@ Clubs& clubs(bool withPostgres)
         }
         QSqlDatabase::removeDatabase("rowcount");
     }
-    if (withPostgres && !c->pg) {
-        ConnectionSettings s = server();
-        c->schema = newSchemaName();
-        QString error;
-        if (!createPostgresSchema(s, c->schema, &error))
-            throw std::runtime_error(error.toStdString());
-        s.schema = c->schema;
-        QList<TableDigest> copied;
-        if (!copyClubTo(*c->sqlite.dm, s, &copied, &error))
-            throw std::runtime_error(error.toStdString());
-        c->pg = std::make_unique<TdmLCXS>(s);
-        if (!c->pg->isOpen())
-            throw std::runtime_error(c->pg->openError().toStdString());
-        analyzeClubTables(*c->pg);
-    }
+    if (withPostgres && !c->pg)
+        c->pg = benchclub::copyToPostgres(*c->sqlite.dm, newSchemaName());
     return *c;
 }
 
@@ -138,7 +117,7 @@ void BM_BackNow(benchmark::State& state)
         return;
     state.SetLabel(engine == kSQLite ? "SQLite" : "PostgreSQL");
     Clubs& c = clubs(engine == kPostgreSQL);
-    TdmLCXS& dm = engine == kSQLite ? *c.sqlite.dm : *c.pg;
+    TdmLCXS& dm = engine == kSQLite ? *c.sqlite.dm : *c.pg->dm;
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
@@ -166,7 +145,7 @@ void BM_BackNowBaseline(benchmark::State& state)
             const QString csv = dir.filePath(QString("%1.csv").arg(QLatin1String(t.name)));
             run("psql", {"-q", "-v", "ON_ERROR_STOP=1", qEnvironmentVariable("CLUB_TEST_PG"), "-c",
                          QString("\\copy (SELECT %1 FROM %2) TO '%3' CSV").arg(columnList(t), QLatin1String(t.name), csv)},
-                c.schema);
+                c.pg->schema);
             imports << QString(".import %1 %2").arg(csv, QLatin1String(t.name));
         }
         run("sqlite3", imports);

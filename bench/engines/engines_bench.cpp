@@ -48,16 +48,8 @@ benchclub::ClubPlan fiveThousandLofts()
 // A club on one engine; the PostgreSQL one lives in a schema dropped when it goes.
 struct EngineClub {
     benchclub::Club sqlite;
-    QString schema;
-    std::unique_ptr<TdmLCXS> pg;
-    TdmLCXS& dm() { return pg ? *pg : *sqlite.dm; }
-    ~EngineClub()
-    {
-        if (schema.isEmpty())
-            return;
-        pg.reset();
-        dropPostgresSchema(postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG")), schema);
-    }
+    std::unique_ptr<benchclub::PostgresCopy> pg;
+    TdmLCXS& dm() { return pg ? *pg->dm : *sqlite.dm; }
 };
 
 std::unique_ptr<EngineClub> makeClub(const benchclub::ClubPlan& plan, bool clocks, Engine engine)
@@ -75,20 +67,9 @@ std::unique_ptr<EngineClub> makeClub(const benchclub::ClubPlan& plan, bool clock
     }
     if (engine == kSQLite)
         return c;
-    ConnectionSettings s = postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG"));
     static int n = 0;
-    c->schema = QString("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-    QString error;
-    if (!createPostgresSchema(s, c->schema, &error))
-        throw std::runtime_error(error.toStdString());
-    s.schema = c->schema;
-    QList<TableDigest> copied;
-    if (!copyClubTo(*c->sqlite.dm, s, &copied, &error))
-        throw std::runtime_error(error.toStdString());
-    c->pg = std::make_unique<TdmLCXS>(s);
-    if (!c->pg->isOpen())
-        throw std::runtime_error(c->pg->openError().toStdString());
-    analyzeClubTables(*c->pg);
+    c->pg = benchclub::copyToPostgres(*c->sqlite.dm,
+                                      QString("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n));
     return c;
 }
 

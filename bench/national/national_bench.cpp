@@ -65,16 +65,8 @@ public:
 // The race's club on one engine; the PostgreSQL one lives in a schema dropped when it goes.
 struct EngineClub {
     benchclub::Club sqlite;
-    QString schema;
-    std::unique_ptr<TdmLCXS> pg;
-    TdmLCXS& dm() { return pg ? *pg : *sqlite.dm; }
-    ~EngineClub()
-    {
-        if (schema.isEmpty())
-            return;
-        pg.reset();
-        dropPostgresSchema(postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG")), schema);
-    }
+    std::unique_ptr<benchclub::PostgresCopy> pg;
+    TdmLCXS& dm() { return pg ? *pg->dm : *sqlite.dm; }
 };
 
 EngineClub& club(Engine engine)
@@ -87,19 +79,8 @@ EngineClub& club(Engine engine)
     slot->sqlite = benchclub::create(nationalRace());
     if (engine == kSQLite)
         return *slot;
-    ConnectionSettings s = postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG"));
-    slot->schema = QString("bench_national_%1").arg(QCoreApplication::applicationPid());
-    QString error;
-    if (!createPostgresSchema(s, slot->schema, &error))
-        throw std::runtime_error(error.toStdString());
-    s.schema = slot->schema;
-    QList<TableDigest> copied;
-    if (!copyClubTo(*slot->sqlite.dm, s, &copied, &error))
-        throw std::runtime_error(error.toStdString());
-    slot->pg = std::make_unique<TdmLCXS>(s);
-    if (!slot->pg->isOpen())
-        throw std::runtime_error(slot->pg->openError().toStdString());
-    analyzeClubTables(*slot->pg);
+    slot->pg = benchclub::copyToPostgres(*slot->sqlite.dm,
+                                         QString("bench_national_%1").arg(QCoreApplication::applicationPid()));
     return *slot;
 }
 

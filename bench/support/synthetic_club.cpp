@@ -1,6 +1,8 @@
 #include "synthetic_club.h"
 
+#include "club_copy.h"
 #include "club_queries.h"
+#include "db_admin.h"
 #include "db_backup.h"
 #include "db_transaction.h"
 #include "dm_lcxs.h"
@@ -90,6 +92,33 @@ Club create(const ClubPlan& plan) {
     if (!c.dm->isOpen()) throw std::runtime_error(c.dm->openError().toStdString());
     c.arrived = fill(*c.dm, plan);
     return c;
+}
+
+PostgresCopy::~PostgresCopy()
+{
+    if (schema.isEmpty())
+        return;
+    dm.reset();
+    dropPostgresSchema(postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG")), schema);
+}
+
+std::unique_ptr<PostgresCopy> copyToPostgres(TdmLCXS& from, const QString& schema)
+{
+    ConnectionSettings s = postgresFromConnInfo(qEnvironmentVariable("CLUB_TEST_PG"));
+    QString error;
+    if (!createPostgresSchema(s, schema, &error))
+        throw std::runtime_error(error.toStdString());
+    auto copy = std::make_unique<PostgresCopy>();
+    copy->schema = schema;
+    s.schema = schema;
+    QList<TableDigest> copied;
+    if (!copyClubTo(from, s, &copied, &error))
+        throw std::runtime_error(error.toStdString());
+    copy->dm = std::make_unique<TdmLCXS>(s);
+    if (!copy->dm->isOpen())
+        throw std::runtime_error(copy->dm->openError().toStdString());
+    analyzeClubTables(*copy->dm);
+    return copy;
 }
 
 }  // namespace benchclub

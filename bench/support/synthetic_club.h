@@ -40,6 +40,19 @@ struct Club {
 };
 Club create(const ClubPlan& plan);
 
+// A club copied into a new schema of the PostgreSQL server CLUB_TEST_PG names (as
+// --copy-to does, then analysed); the schema is dropped again when the copy goes.
+struct PostgresCopy {
+    QString schema;
+    std::unique_ptr<TdmLCXS> dm;
+    PostgresCopy() = default;
+    PostgresCopy(const PostgresCopy&) = delete;
+    PostgresCopy& operator=(const PostgresCopy&) = delete;
+    ~PostgresCopy();
+};
+// Throws std::runtime_error when the schema cannot be made or the copy fails.
+std::unique_ptr<PostgresCopy> copyToPostgres(TdmLCXS& from, const QString& schema);
+
 // "N051'12:07.35"-style loft coordinate texts.
 QString loftCoordinate(char hemisphere, double degrees);
 
