@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "devsim/registry.h"
+#include "raw_pty.h"
 
 namespace devsim {
 namespace {
@@ -51,25 +52,11 @@ std::unique_ptr<Emulator> Emulator::start(const std::string& kind, const std::st
 
 Emulator::Emulator(std::unique_ptr<Device> device, std::unique_ptr<LinkCodec> codec, const std::string& link_path)
     : device_(std::move(device)), codec_(std::move(codec)) {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw sys_error("openpty");
-    slave_path_ = name;
-    // Raw from the start, so nothing is echoed or translated before a port opens it. The
-    // slave stays open here: the master then never reads EIO between two port opens.
-    termios tio{};
-    ::tcgetattr(slave_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave_, TCSANOW, &tio);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) {
-        const auto err = sys_error("eventfd");
-        ::close(master_);
-        ::close(slave_);
-        throw err;
-    }
+    RawPty pty = open_raw_pty();
+    master_ = pty.master;
+    slave_ = pty.slave;
+    wake_ = pty.wake;
+    slave_path_ = pty.path;
     if (!link_path.empty()) {
         struct stat st{};
         if (::lstat(link_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(link_path.c_str());

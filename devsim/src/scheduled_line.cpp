@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "common/linkframe.h"
+#include "raw_pty.h"
 
 namespace devsim {
 
@@ -23,23 +24,11 @@ Schedule evenly(const Bytes& wire, std::chrono::nanoseconds first, std::chrono::
 }
 
 ScheduledLine::ScheduledLine(long baud, Answerer answer) : baud_(baud), answer_(std::move(answer)) {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
-    path_ = name;
-    termios tio{};
-    ::tcgetattr(slave_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave_, TCSANOW, &tio);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) {
-        ::close(master_);
-        ::close(slave_);
-        throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
-    }
+    RawPty pty = open_raw_pty();
+    master_ = pty.master;
+    slave_ = pty.slave;
+    wake_ = pty.wake;
+    path_ = pty.path;
     thread_ = std::thread([this] { run(); });
 }
 
