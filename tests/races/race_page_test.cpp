@@ -90,6 +90,18 @@ protected:
                                         {"LiberLon", "E005'00:00"}, {"LiberLat", "N051'00:00"},
                                         {"RaceCode", "AB120819"}});
     }
+    // The race AB12 with Ann's pigeon 0012345 home at 10:14:12.250, 320,000 from the site.
+    void aRaceWithOneArrival() {
+        aRace();
+        dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
+        dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "0012345"}, {"RCountry", "BE"},
+                                       {"RYear", "2014"}, {"RRegLetter", "A"}, {"RRegNumber", "12345"}});
+        dm().insertRow("LCX_LoftLibPointDist", {{"LiberCode", "AB12"}, {"LoftNo", "L1"}, {"Miles", 320}, {"Yards", 320000}});
+        dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
+                                           {"PRingNo", "0012345"}, {"BackTime", "2014/08/19 10:14:12.250"},
+                                           {"FlyTime", "3:44:9"}, {"FlySpeed", 1427.615}, {"Dist", 320000},
+                                           {"TimeVari", 3}});
+    }
 
     TempClub club;
     std::unique_ptr<TfrmRace> page;
@@ -342,15 +354,7 @@ TEST_F(RacePage, DistancePanelUpdateAndDigitEditing) {
 // the old time, so saving offers the recalculation; declined, it says the results are out
 // of date and how to bring them up to date. An unchanged time asks nothing.
 TEST_F(RacePage, LiberationTimeChangeOffersTheRecalculation) {
-    aRace();
-    dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
-    dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "0012345"}, {"RCountry", "BE"},
-                                   {"RYear", "2014"}, {"RRegLetter", "A"}, {"RRegNumber", "12345"}});
-    dm().insertRow("LCX_LoftLibPointDist", {{"LiberCode", "AB12"}, {"LoftNo", "L1"}, {"Miles", 320}, {"Yards", 320000}});
-    dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
-                                       {"PRingNo", "0012345"}, {"BackTime", "2014/08/19 10:14:12.250"},
-                                       {"FlyTime", "3:44:9"}, {"FlySpeed", 1427.615}, {"Dist", 320000},
-                                       {"TimeVari", 3}});
+    aRaceWithOneArrival();
     const auto flyTime = [this] { return RawSql::scalar(dm(), "SELECT FlyTime FROM LCX_PigRaceData").toString(); };
     openPage();
     QTableView* list = page->raceGrid().view;
@@ -403,15 +407,7 @@ TEST_F(RacePage, AuditTrailShowsMissingValuesInWords) {
 }
 
 TEST_F(RacePage, ResultPanelExportPrintAndRecalculation) {
-    aRace();
-    dm().insertRow("LCX_LoftData", {{"LoftNo", "L1"}, {"LoftName", "Ann"}});
-    dm().insertRow("LCX_PigData", {{"LoftNo", "L1"}, {"PRingNo", "0012345"}, {"RCountry", "BE"},
-                                   {"RYear", "2014"}, {"RRegLetter", "A"}, {"RRegNumber", "12345"}});
-    dm().insertRow("LCX_LoftLibPointDist", {{"LiberCode", "AB12"}, {"LoftNo", "L1"}, {"Miles", 320}, {"Yards", 320000}});
-    dm().insertRow("LCX_PigRaceData", {{"ClubID", "C01"}, {"LiberCode", "AB12"}, {"LiberDate", kAug19},
-                                       {"PRingNo", "0012345"}, {"BackTime", "2014/08/19 10:14:12.250"},
-                                       {"FlyTime", "3:44:9"}, {"FlySpeed", 1427.615}, {"Dist", 320000},
-                                       {"TimeVari", 3}});
+    aRaceWithOneArrival();
     openPage();
     selectRaceRow(0);
     const QPoint first = page->raceGrid().view->visualRect(page->raceGrid().view->model()->index(0, 0)).center();
