@@ -71,7 +71,7 @@ struct PageOnClub {
     {
         dm = makeClub(dir.path(), lofts, pigeonsPerLoft);
         writeIniValue(dir.filePath("LCXS.ini"), "Parameter", "CountryRingCode", "AU,NL,BELG,PL");
-        page = std::make_unique<TfrmMember>(ClubContext{dm.get(), &prompter, ClubPaths{dir.path()}, [] {}});
+        page = std::make_unique<TfrmMember>(ClubContext{dm.get(), &prompter, ClubPaths{dir.path()}, [] {}, {}});
         page->resize(1000, 700);
         page->show();
         QApplication::processEvents();

@@ -118,7 +118,7 @@ void BM_NationalRoad(benchmark::State& state)
         return;
     EngineClub& c = club(Engine(state.range(0)));
     SilentPrompter prompter;
-    ClubContext context{&c.dm(), &prompter, ClubPaths{c.sqlite.dir->path()}, [] {}};
+    ClubContext context{&c.dm(), &prompter, ClubPaths{c.sqlite.dir->path()}, [] {}, {}};
     QString sortText;
     club::ResultPanel panel(context, &sortText);
     QTemporaryDir out;

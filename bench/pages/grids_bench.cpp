@@ -39,7 +39,7 @@ struct ClubPages {
 
     explicit ClubPages(const benchclub::ClubPlan& p) : plan(p), club(benchclub::create(p))
     {
-        context = ClubContext{club.dm.get(), &prompter, ClubPaths{club.dir->path()}, [] {}};
+        context = ClubContext{club.dm.get(), &prompter, ClubPaths{club.dir->path()}, [] {}, {}};
     }
     club::SelectedRace race() const
     {

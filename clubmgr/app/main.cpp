@@ -142,7 +142,8 @@ int main(int argc, char* argv[])
     // 2. The main window with its pages.
     QtPrompter prompter;
     ClubContext context{&dm, &prompter, ClubPaths{clubDir},
-                        [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }};
+                        [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); },
+                        {}};  // stopBackgroundWork: set by the main window
     TfrmMenu_UTC window(context);
     prompter.setParentWindow(&window);
     installClubPages(window);

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(clubDir));
         dm = std::make_unique<TdmLCXS>("LCXS.udl");
         ASSERT_TRUE(dm->isOpen()) << dm->openError().toStdString();
-        context = ClubContext{dm.get(), &ui, ClubPaths{clubDir}, [] {}};
+        context = ClubContext{dm.get(), &ui, ClubPaths{clubDir}, [] {}, {}};
         devices = std::make_unique<clockops::DemoDevices>(readIniValue(context.paths.iniFile(), "Parameter", "SysID"));
         demo = std::make_unique<clockops::TfrmDemoDevices>(*devices, *dm);
         TfrmClockOP_UTC::setSettleMilliseconds(0);

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(clubDir));
         dm = std::make_unique<TdmLCXS>("LCXS.udl");
         ASSERT_TRUE(dm->isOpen()) << dm->openError().toStdString();
-        context = ClubContext{dm.get(), &ui, ClubPaths{clubDir}, [] {}};
+        context = ClubContext{dm.get(), &ui, ClubPaths{clubDir}, [] {}, {}};
         window = std::make_unique<TfrmMenu_UTC>(context);
         window->setStartupBackupEnabled(false);
         installClubPages(*window);
