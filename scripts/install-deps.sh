@@ -14,6 +14,6 @@ $SUDO apt-get install -y --no-install-recommends \
     googletest libgtest-dev libgmock-dev libbenchmark-dev \
     clang libclang-rt-14-dev \
     xvfb xauth poppler-utils python3 python3-openpyxl \
-    postgresql postgresql-client \
+    postgresql postgresql-client sqlite3 \
     lintian \
     libcpp-httplib-dev chromium chromium-driver python3-selenium
